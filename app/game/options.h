@@ -1,0 +1,23 @@
+// Command line of the game executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameOptions {
+  bool headless = false;
+  std::optional<uint32_t> seed;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::string scene;
+  std::string screenshot;
+  std::string dataDir;
+  std::string assetsDir;
+  bool help = false;
+};
+
+/// Parses argv; on a bad option returns nullopt and sets `error`.
+std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
+const char* GameUsage();

@@ -1,0 +1,105 @@
+// Components: the pieces of behaviour attached to a GameObject, with the engine's lifecycle.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+// Defined by engine/physics; the core only passes them to the callbacks below.
+class Collider;
+class Collider2D;
+struct Collision;
+
+/// Declares the copy used when a template tree is cloned. Put it in every concrete component.
+#define ENGINE_COMPONENT(T)                                                             \
+ public:                                                                                \
+  std::unique_ptr<::eng::Component> CloneComponent() const override {                  \
+    return std::make_unique<T>(*this);                                                  \
+  }                                                                                     \
+  const char* TypeName() const override { return #T; }                                  \
+                                                                                        \
+ private:
+
+/// Something attached to a GameObject.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(o) {}
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  /// A copy of this component's settings for a cloned tree (see ENGINE_COMPONENT).
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  virtual const char* TypeName() const = 0;
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponents() const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  bool destroyPending_ = false;
+};
+
+/// A component with an enabled switch, the per-frame callbacks and routines.
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle, in the engine's order. Awake runs once when the object first becomes active;
+  // Start runs before the first Update; OnDestroy runs at the end of the frame of Destroy.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics callbacks (delivered by engine/physics after each fixed step).
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  virtual void OnTriggerExit2D(Collider2D&) {}
+
+  /// Starts a routine owned by this behaviour. Refused (empty handle, error line) while inactive.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+  void StopAllRoutines();
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+};
+
+}  // namespace eng

@@ -1,0 +1,166 @@
+// The engine: objects, the frame loop and the per-engine services of the other modules.
+//
+// Frame order (one call of Frame()):
+//   1. time advances from the clock; input state latches this frame's events
+//   2. hooks FrameBegin (window events, HTTP polling); pending scene loads
+//   3. Start of new behaviours; fixed steps from the accumulator: FixedUpdate, then hooks
+//      FixedStep (the physics step and its trigger callbacks)
+//   4. Start of behaviours made meanwhile; Update
+//   5. routines resume; hooks AfterRoutines (tweens)
+//   6. LateUpdate; hooks AfterLateUpdate; hooks Render
+//   7. deferred destroys; hooks FrameEnd
+// An exception escaping any callback, routine or hook is logged as an error; the frame goes on.
+#pragma once
+
+#include "engine/core/gameobject.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+struct EngineConfig {
+  /// No window, no GL, no audio device.
+  bool headless = true;
+  /// Seed of the shared random generator; 0 picks one from the clock.
+  uint32_t seed = 12345;
+  /// Use a TestClock that advances `frameSeconds` per frame in RunFrames/RunFor.
+  bool testClock = true;
+  double frameSeconds = 1.0 / 60.0;
+  /// Persistent data folder; empty means the per-user default (or $RACE_DATA_DIR).
+  std::string persistentDataPath;
+  /// Assets folder; empty means $RACE_ASSETS_DIR, next to the executable, or the source tree.
+  std::string assetsPath;
+};
+
+/// Base of per-engine module state made through Engine::Service<T>().
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine being run (one at a time).
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  /// Runs one frame with the time read from the clock.
+  void Frame();
+  /// Runs n frames; with the test clock each advances exactly frameSeconds.
+  void RunFrames(int n);
+  /// Runs frames until `seconds` of clock time have passed.
+  void RunFor(double seconds);
+
+  enum class Phase { FrameBegin, FixedStep, AfterRoutines, AfterLateUpdate, Render, FrameEnd };
+  using HookId = uint64_t;
+  /// Registers a module callback at a fixed place of the frame; lower `order` runs first.
+  HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
+  void RemoveHook(HookId id);
+
+  /// Per-engine state of a module, made on first use, destroyed after every object.
+  template <class T>
+  T& Service() {
+    for (auto& [type, s] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
+    auto s = std::make_unique<T>();
+    T& ref = *s;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* FindService() {
+    for (auto& [type, s] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+  RoutineScheduler& routines() { return routines_; }
+  SceneManager& scenes() { return *scenes_; }
+  TimeState& time() { return time_; }
+  Clock& clock() { return *clock_; }
+  /// The test clock, or nullptr with a real clock.
+  TestClock* testClock() { return testClock_; }
+  const EngineConfig& config() const { return config_; }
+
+  /// Stops the game loop of the executable after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  /// While suspended (window in the background) frames advance no time.
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
+
+  /// Runs `fn`, logging an escaping exception as an error with `what` as context.
+  static void InvokeSafely(const char* what, const std::function<void()>& fn);
+
+  // Internal: used by GameObject, Behaviour and the scene manager.
+  GameObject* NewObject(std::string name, Transform* parent, bool active);
+  void RegisterBehaviour(Behaviour* b);
+  void Activate(Behaviour* b);
+  void BeginDeferActivation() { ++deferDepth_; }
+  void EndDeferActivation();
+  void QueueDestroy(Object* o, float delay);
+  void DestroyNow(Object* o);
+  void MoveToScene(GameObject* root, Scene* scene);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<Component*> AllComponents(bool includeInactive) const;
+  Scene* defaultSceneForNewObjects();
+
+ private:
+  void AdvanceTime(double realDelta);
+  void StartPending();
+  void RunHooks(Phase p);
+  void ProcessDestroys();
+  void DestroyTree(GameObject* go);
+  template <class F>
+  void ForEachBehaviour(F&& f);
+
+  struct Hook {
+    HookId id;
+    Phase phase;
+    int order;
+    std::function<void()> fn;
+  };
+
+  EngineConfig config_;
+  std::unique_ptr<Clock> clock_;
+  TestClock* testClock_ = nullptr;
+  double lastClock_ = 0.0;
+  TimeState time_;
+  // Services go after objects: they are declared first so they are destroyed last.
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<ObjectRef<Behaviour>> deferred_;
+  int deferDepth_ = 0;
+  struct PendingDestroy {
+    std::weak_ptr<detail::Lifetime> life;
+    Object* object;
+    double at;
+  };
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<Hook> hooks_;
+  HookId nextHook_ = 1;
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManager> scenes_;
+  bool quitRequested_ = false;
+  bool suspended_ = false;
+  Engine* previous_ = nullptr;
+};
+
+/// The current engine's scene manager.
+inline SceneManager& Scenes() { return Engine::Current().scenes(); }
+
+}  // namespace eng

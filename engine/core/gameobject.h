@@ -1,0 +1,187 @@
+// GameObject: a named node of a scene with a Transform, a layer, an active flag and components.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  /// Creates an empty, active object in the active scene (under `parent` when given).
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Creates an object that stays inactive until SetActive(true): set it up first, then activate,
+  /// so Awake sees the finished settings.
+  static GameObject* CreateInactive(std::string name = "GameObject", Transform* parent = nullptr);
+  /// The first active object with this name in any loaded scene.
+  static GameObject* Find(std::string_view name);
+
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Transform& transform() const { return *transform_; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Activating runs Awake (first time) and OnEnable; deactivating runs OnDisable and stops
+  /// the routines of every behaviour below.
+  void SetActive(bool active);
+  /// The scene the object's root belongs to.
+  Scene* scene() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* p = c.get();
+    Attach(std::move(c));
+    return p;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// This object first, then its parents (only active ones unless includeInactive).
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (Transform* t = transform_; t; t = t->parent()) {
+      GameObject& g = t->gameObject();
+      if (!includeInactive && !g.activeInHierarchy()) continue;
+      if (T* c = g.GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  /// This object first, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* c = GetComponent<T>()) return c;
+    for (Transform* ch : transform_->children())
+      if (T* c = ch->gameObject().GetComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Internal: used by Transform and the engine.
+  void OnParentChanged();
+  void AttachClone(std::unique_ptr<Component> c);
+
+ private:
+  friend class Engine;
+  friend class Behaviour;
+  friend class SceneManager;
+  GameObject(std::string name, Engine& engine);
+  void Attach(std::unique_ptr<Component> c);
+  void RefreshActive(bool parentActive);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* ch : transform_->children()) ch->gameObject().CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  Engine* engine_;
+  Scene* scene_ = nullptr;  // meaningful on roots
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// [SECTION] component helpers
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInParent(bool inc) const { return gameObject_->GetComponentInParent<T>(inc); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
+template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+  return gameObject_->GetComponentsInChildren<T>(inc);
+}
+
+// [SECTION] object functions
+/// Destroys an object or component at the end of this frame (or after `delay` seconds of game time).
+void Destroy(Object* object, float delay = 0.0f);
+/// Destroys at once. Not for use while the engine iterates components (prefer Destroy).
+void DestroyImmediate(Object* object);
+/// Keeps a root object alive across single scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+/// Copies `original` with all its children and components (settings copied, references inside
+/// the tree re-pointed at the copies) under `parent`. Named "<name>(Clone)"; active if the original is.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+/// Copies the object holding `component` and returns the matching component of the copy.
+template <class T>
+T* Instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false) {
+  const GameObject& src = component.gameObject();
+  size_t index = 0;
+  for (; index < src.components().size(); ++index)
+    if (src.components()[index].get() == &component) break;
+  GameObject* copy = Instantiate(src, parent, worldPositionStays);
+  return dynamic_cast<T*>(copy->components()[index].get());
+}
+
+/// Every component of type T on objects in loaded scenes, in creation order.
+std::vector<Component*> AllComponentsRaw(bool includeInactive);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (Component* c : AllComponentsRaw(includeInactive)) {
+    if (auto* t = dynamic_cast<T*>(c)) {
+      if constexpr (std::is_base_of_v<Behaviour, T>) {
+        if (!includeInactive && !t->enabled()) continue;
+      }
+      return t;
+    }
+  }
+  return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (Component* c : AllComponentsRaw(includeInactive)) {
+    if (auto* t = dynamic_cast<T*>(c)) {
+      if constexpr (std::is_base_of_v<Behaviour, T>) {
+        if (!includeInactive && !t->enabled()) continue;
+      }
+      out.push_back(t);
+    }
+  }
+  return out;
+}
+
+}  // namespace eng
