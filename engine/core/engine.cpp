@@ -139,6 +139,7 @@ void Engine::RunHooks(Phase p) {
 void Engine::Frame() {
   Engine* saved = CurrentSlot();
   CurrentSlot() = this;
+  ++time_.frameCount;
   double now = clock_->Now();
   AdvanceTime(now - lastClock_);
   lastClock_ = now;
@@ -176,7 +177,6 @@ void Engine::Frame() {
   ProcessDestroys();
   RunHooks(Phase::FrameEnd);
   Input::EndFrame();
-  ++t.frameCount;
   CurrentSlot() = saved;
 }
 

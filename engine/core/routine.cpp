@@ -87,19 +87,13 @@ void WaitWhile::await_suspend(Routine::Handle h) const {
 
 // [SECTION] handle
 
-bool RoutineHandle::IsRunning() const {
-  auto s = state_.lock();
-  return s && s->status == RoutineStatus::Running;
-}
-RoutineStatus RoutineHandle::Status() const {
-  auto s = state_.lock();
-  return s ? s->status : RoutineStatus::Aborted;
-}
+bool RoutineHandle::IsRunning() const { return state_ && state_->status == RoutineStatus::Running; }
+RoutineStatus RoutineHandle::Status() const { return state_ ? state_->status : RoutineStatus::Aborted; }
 void RoutineHandle::Stop() {
-  if (auto s = state_.lock(); s && s->status == RoutineStatus::Running) s->scheduler->Stop(*s);
+  if (state_ && state_->status == RoutineStatus::Running) state_->scheduler->Stop(*state_);
 }
 void RoutineHandle::await_suspend(Routine::Handle h) const {
-  auto weak = state_;
+  std::weak_ptr<RoutineState> weak = state_;
   SetWait(h, {detail::Wait::Kind::Until, 0, 0, [weak] {
                 auto s = weak.lock();
                 return !s || s->status != RoutineStatus::Running;

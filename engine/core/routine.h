@@ -76,7 +76,7 @@ class Routine {
 class RoutineHandle {
  public:
   RoutineHandle() = default;
-  explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+  explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
   bool IsRunning() const;
   RoutineStatus Status() const;
   /// Stops the routine (no-op when it has finished or was never started).
@@ -89,7 +89,7 @@ class RoutineHandle {
   void await_resume() const noexcept {}
 
  private:
-  std::weak_ptr<RoutineState> state_;
+  std::shared_ptr<RoutineState> state_;  // kept so a finished routine still reports how it ended
 };
 
 // [SECTION] awaitables

@@ -1,0 +1,222 @@
+#include "test_engine.h"
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public Behaviour {
+  ENGINE_COMPONENT(Recorder)
+ public:
+  explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+  std::string tag;
+  void Awake() override { Rec("Awake"); }
+  void OnEnable() override { Rec("OnEnable"); }
+  void Start() override { Rec("Start"); }
+  void FixedUpdate() override { Rec("FixedUpdate"); }
+  void Update() override { Rec("Update"); }
+  void LateUpdate() override { Rec("LateUpdate"); }
+  void OnDisable() override { Rec("OnDisable"); }
+  void OnDestroy() override { Rec("OnDestroy"); }
+
+ private:
+  void Rec(const char* what) {
+    if (gCalls) gCalls->push_back(tag + ":" + what);
+  }
+};
+
+class Thrower : public Behaviour {
+  ENGINE_COMPONENT(Thrower)
+ public:
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("boom in update");
+  }
+};
+
+class Holder : public Behaviour {
+  ENGINE_COMPONENT(Holder)
+ public:
+  ObjectRef<Transform> child;
+  ObjectRef<GameObject> outside;
+  int value = 0;
+};
+}  // namespace
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override { gCalls = &calls; }
+  void TearDown() override { gCalls = nullptr; }
+  std::vector<std::string> calls;
+};
+
+TEST_F(LifecycleTest, CallbacksRunInEngineOrder) {
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+  calls.clear();
+  // 1/60 s frames with a 0.02 s step: the first frame has no fixed step, the second has one.
+  engine().RunFrames(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:Start", "r:Update", "r:LateUpdate", "r:FixedUpdate", "r:Update",
+                                             "r:LateUpdate"}));
+  calls.clear();
+  Destroy(go);
+  EXPECT_TRUE(calls.empty()) << "destroy is deferred to the end of the frame";
+  engine().RunFrames(1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "r:OnDisable");
+  EXPECT_EQ(calls.back(), "r:OnDestroy");
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+  GameObject* go = GameObject::CreateInactive("a");
+  auto* r = go->AddComponent<Recorder>();
+  r->tag = "configured";
+  engine().RunFrames(2);
+  EXPECT_TRUE(calls.empty());
+  go->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"configured:Awake", "configured:OnEnable"}));
+  calls.clear();
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"configured:OnDisable", "configured:OnEnable"})) << "Awake runs once";
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesChildrenAndDestroyTakesTheSubtree) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", &parent->transform());
+  child->AddComponent<Recorder>("child");
+  calls.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(calls, (std::vector<std::string>{"child:OnDisable"}));
+  ObjectRef<GameObject> ref(child);
+  Destroy(parent);
+  engine().RunFrames(1);
+  EXPECT_FALSE(ref) << "children die with their parent";
+}
+
+TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterDestroyButNotBefore) {
+  GameObject* go = GameObject::Create("a");
+  auto* rec = go->AddComponent<Recorder>();
+  ObjectRef<GameObject> goRef(go);
+  ObjectRef<Recorder> compRef(rec);
+  ObjectRef<Behaviour> baseRef = compRef;
+  Destroy(go);
+  EXPECT_TRUE(goRef) << "alive until the end of the frame";
+  engine().RunFrames(1);
+  EXPECT_FALSE(goRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(baseRef.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentKeepsTheObject) {
+  GameObject* go = GameObject::Create("a");
+  auto* rec = go->AddComponent<Recorder>();
+  ObjectRef<Recorder> ref(rec);
+  Destroy(rec);
+  engine().RunFrames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(go->IsAlive());
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  GameObject* go = GameObject::Create("a");
+  ObjectRef<GameObject> ref(go);
+  Destroy(go, 0.5f);
+  engine().RunFor(0.4);
+  EXPECT_TRUE(ref);
+  engine().RunFor(0.2);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+  LogCapture log;
+  GameObject* go = GameObject::Create("a");
+  auto* t = go->AddComponent<Thrower>();
+  go->AddComponent<Recorder>();
+  calls.clear();
+  engine().RunFrames(3);
+  EXPECT_EQ(t->updates, 3);
+  EXPECT_EQ(log.Count(LogLevel::Error, "boom in update"), 3);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Update"), 3) << "the other component still updates";
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesSettingsAndRepointsInnerReferences) {
+  GameObject* outside = GameObject::Create("outside");
+  GameObject* tmpl = GameObject::CreateInactive("board");
+  GameObject* label = GameObject::Create("label", &tmpl->transform());
+  label->transform().SetLocalPosition({0, 2, 0});
+  auto* h = tmpl->AddComponent<Holder>();
+  h->value = 42;
+  h->child = &label->transform();
+  h->outside = outside;
+
+  GameObject* parent = GameObject::Create("parent");
+  parent->transform().SetPosition({10, 0, 0});
+  GameObject* copy = Instantiate(*tmpl, &parent->transform());
+  EXPECT_EQ(copy->name(), "board(Clone)");
+  EXPECT_FALSE(copy->activeSelf()) << "a copy keeps the original's active flag";
+  auto* hc = copy->GetComponent<Holder>();
+  ASSERT_NE(hc, nullptr);
+  EXPECT_NE(hc, h);
+  EXPECT_EQ(hc->value, 42);
+  ASSERT_TRUE(hc->child);
+  EXPECT_EQ(&hc->child->gameObject().transform().root(), &parent->transform());
+  EXPECT_EQ(hc->child->parent(), &copy->transform()) << "inner reference points at the copy's child";
+  EXPECT_EQ(hc->outside.get(), outside) << "outer reference stays";
+  EXPECT_NEAR(hc->child->position().x, 10.0f, 1e-5f);
+  EXPECT_NEAR(hc->child->position().y, 2.0f, 1e-5f);
+}
+
+TEST_F(LifecycleTest, InstantiatedCopyWakesWithItsSettingsInPlace) {
+  GameObject* tmpl = GameObject::CreateInactive("t");
+  tmpl->AddComponent<Recorder>()->tag = "copy";
+  GameObject* copy = Instantiate(*tmpl);
+  EXPECT_TRUE(calls.empty());
+  copy->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"copy:Awake", "copy:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, FindsComponentsInSceneParentsAndChildren) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", &root->transform());
+  GameObject* leaf = GameObject::Create("leaf", &mid->transform());
+  auto* h = root->AddComponent<Holder>();
+  auto* r = leaf->AddComponent<Recorder>();
+  EXPECT_EQ(leaf->GetComponentInParent<Holder>(), h);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), r);
+  EXPECT_EQ(GameObject::Find("leaf"), leaf);
+  EXPECT_EQ(root->transform().Find("mid/leaf"), &leaf->transform());
+  leaf->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr) << "inactive objects are not found";
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
+}
+
+TEST_F(LifecycleTest, StartRunsBeforeTheFirstUpdateOfAComponentAddedMidFrame) {
+  class Spawner : public Behaviour {
+    ENGINE_COMPONENT(Spawner)
+   public:
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      gameObject().AddComponent<Recorder>("late");
+    }
+  };
+  GameObject::Create("s")->AddComponent<Spawner>();
+  engine().RunFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"late:Awake", "late:OnEnable"})) << "no late update before Start";
+  calls.clear();
+  engine().RunFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"late:Start", "late:FixedUpdate", "late:Update", "late:LateUpdate"}));
+}

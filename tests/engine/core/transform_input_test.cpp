@@ -1,0 +1,111 @@
+#include "test_engine.h"
+
+using namespace eng;
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, WorldAndLocalFollowTheParent) {
+  GameObject* p = GameObject::Create("p");
+  p->transform().SetPosition({10, 0, 0});
+  p->transform().SetRotation(Euler(0, 90, 0));
+  p->transform().SetLocalScale({2, 2, 2});
+  GameObject* c = GameObject::Create("c", &p->transform());
+  c->transform().SetLocalPosition({0, 0, 1});
+  EXPECT_NEAR(c->transform().position().x, 12.0f, 1e-4f) << "local forward of a parent turned right is +x";
+  EXPECT_NEAR(glm::length(c->transform().forward() - Vec3s::right), 0.0f, 1e-4f);
+  Vec3 local = c->transform().InverseTransformPoint({12, 0, 0});
+  EXPECT_NEAR(glm::length(local), 0.0f, 1e-4f);
+  uint64_t v = c->transform().worldVersion();
+  p->transform().SetPosition({0, 0, 0});
+  EXPECT_NE(c->transform().worldVersion(), v) << "a parent move changes the child's world pose";
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldPoseUnlessAskedNotTo) {
+  GameObject* a = GameObject::Create("a");
+  a->transform().SetPosition({5, 0, 0});
+  GameObject* b = GameObject::Create("b");
+  b->transform().SetPosition({1, 1, 1});
+  b->transform().SetParent(&a->transform());
+  EXPECT_NEAR(glm::length(b->transform().position() - Vec3(1, 1, 1)), 0.0f, 1e-4f);
+  b->transform().SetParent(nullptr, false);
+  EXPECT_NEAR(glm::length(b->transform().position() - Vec3(-4, 1, 1)), 0.0f, 1e-4f);
+  LogCapture log;
+  a->transform().SetParent(&b->transform());
+  b->transform().SetParent(&a->transform());
+  EXPECT_EQ(log.Count(LogLevel::Error, "descendant"), 1) << "a cycle is refused";
+}
+
+TEST_F(TransformTest, LookAtFacesTheTarget) {
+  GameObject* g = GameObject::Create("g");
+  g->transform().LookAt(Vec3(-3, 0, 0));
+  EXPECT_NEAR(glm::length(g->transform().forward() - Vec3s::left), 0.0f, 1e-4f);
+}
+
+class InputTest : public EngineTest {};
+
+TEST_F(InputTest, KeyPressAndReleaseQueuedTogetherSpanTwoFrames) {
+  Input::TapKey(KeyCode::C);
+  bool down = false, held = false, up = false;
+  class Probe : public Behaviour {
+    ENGINE_COMPONENT(Probe)
+   public:
+    bool *d = nullptr, *h = nullptr, *u = nullptr;
+    void Update() override {
+      *d |= Input::GetKeyDown(KeyCode::C);
+      *h |= Input::GetKey(KeyCode::C);
+      *u |= Input::GetKeyUp(KeyCode::C);
+    }
+  };
+  auto* p = GameObject::Create("p")->AddComponent<Probe>();
+  p->d = &down;
+  p->h = &held;
+  p->u = &up;
+  engine().RunFrames(1);  // Start only
+  engine().RunFrames(1);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::C)) << "flags clear at frame end";
+  EXPECT_TRUE(down);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(up);
+}
+
+TEST_F(InputTest, FirstTouchDrivesThePointerAndPrimaryButton) {
+  Input::QueueTouch(3, TouchPhase::Began, {100, 200});
+  Input::BeginFrame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vec3(100, 200, 0));
+  Input::EndFrame();
+
+  Input::QueueTouch(4, TouchPhase::Began, {500, 500});  // a second finger is not the pointer
+  Input::QueueTouch(3, TouchPhase::Moved, {110, 190});
+  Input::BeginFrame();
+  EXPECT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(10, -10));
+  EXPECT_EQ(Input::mousePosition(), Vec3(110, 190, 0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  Input::EndFrame();
+
+  Input::QueueTouch(3, TouchPhase::Ended, {110, 190});
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+  Input::EndFrame();
+  Input::BeginFrame();
+  EXPECT_EQ(Input::touchCount(), 1) << "an ended touch is gone the frame after";
+  Input::EndFrame();
+}
+
+TEST_F(InputTest, TouchBeganAndEndedTogetherIsSeenInBothPhases) {
+  Input::QueueTouch(0, TouchPhase::Began, {1, 1});
+  Input::QueueTouch(0, TouchPhase::Ended, {1, 1});
+  Input::BeginFrame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Input::EndFrame();
+  Input::BeginFrame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Input::EndFrame();
+}
