@@ -38,3 +38,11 @@ find_library(IMGUI_LIB imgui)
 if(IMGUI_LIB)
   target_link_libraries(imgui_deps INTERFACE ${IMGUI_LIB})
 endif()
+
+# cpp-httplib: the real HTTP peers of the tests. Debian builds it as a library whose class layout
+# depends on the pkg-config defines, so take both from there.
+pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
+add_library(httplib_deps INTERFACE)
+if(HTTPLIB_FOUND)
+  target_link_libraries(httplib_deps INTERFACE PkgConfig::HTTPLIB)
+endif()
