@@ -1,0 +1,404 @@
+// The tween pool, the per-frame update and the lookups by identifier.
+#include "engine/core/log.h"
+#include "engine/tween/tween_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace eng {
+namespace {
+// The defaults of tweening engines before the game sets its own capacity.
+constexpr int kDefaultTweeners = 200;
+constexpr int kDefaultSequences = 50;
+constexpr size_t kSequenceItemsReserve = 8;
+
+std::vector<TweenManager*>& LiveManagers() {
+  static std::vector<TweenManager*> live;
+  return live;
+}
+uint32_t& NextSerial() {
+  static uint32_t next = 1;
+  return next;
+}
+}  // namespace
+
+struct TweenManager::BusyScope {
+  TweenManager& m;
+  explicit BusyScope(TweenManager& manager) : m(manager) { ++m.busy_; }
+  ~BusyScope() {
+    if (--m.busy_ == 0) m.Reap();
+  }
+};
+
+TweenManager::TweenManager() : serial_(NextSerial()++) {
+  LiveManagers().push_back(this);
+  SetCapacity(kDefaultTweeners, kDefaultSequences);
+}
+
+TweenManager::~TweenManager() {
+  std::erase(LiveManagers(), this);
+  if (engine_) engine_->RemoveHook(hook_);
+}
+
+TweenManager& TweenManager::Get() {
+  Engine* e = Engine::TryCurrent();
+  if (!e) throw std::logic_error("Tweens need a running eng::Engine");
+  auto& m = e->Service<TweenManager>();
+  if (!m.engine_) {
+    m.engine_ = e;
+    m.hook_ = e->AddHook(Engine::Phase::AfterRoutines, [&m] { m.Update(); });
+  }
+  return m;
+}
+
+TweenManager* TweenManager::FromSerial(uint32_t serial) {
+  if (serial == 0) return nullptr;
+  for (TweenManager* m : LiveManagers())
+    if (m->serial_ == serial) return m;
+  return nullptr;
+}
+
+// [SECTION] pool
+
+void TweenManager::SetCapacity(int tweeners, int sequences) {
+  tweeners = std::max(tweeners, 1);
+  sequences = std::max(sequences, 1);
+  while (static_cast<int>(tweeners_.size()) < tweeners) {
+    auto& c = tweeners_.emplace_back();
+    c.self = static_cast<uint32_t>(tweeners_.size() - 1);
+    freeTweeners_.push_back(c.self);
+  }
+  while (static_cast<int>(sequences_.size()) < sequences) {
+    auto& c = sequences_.emplace_back();
+    c.self = static_cast<uint32_t>(sequences_.size() - 1) | kSequenceBit;
+    c.isSequence = true;
+    c.items.reserve(kSequenceItemsReserve);
+    freeSequences_.push_back(c.self);
+  }
+  // Free lists hand out the lowest slots first, so a short run touches little memory.
+  std::sort(freeTweeners_.begin(), freeTweeners_.end(), std::greater<>());
+  std::sort(freeSequences_.begin(), freeSequences_.end(), std::greater<>());
+  size_t total = tweeners_.size() + sequences_.size();
+  active_.reserve(total);
+  toRelease_.reserve(total);
+  freeTweeners_.reserve(tweeners_.size());
+  freeSequences_.reserve(sequences_.size());
+}
+
+void TweenManager::Grow(bool sequence) {
+  int tw = tweenerCapacity(), sq = sequenceCapacity();
+  if (sequence)
+    sq += std::max(sq / 2, 8);
+  else
+    tw += std::max(tw / 2, 16);
+  if (!grewWarned_) {
+    grewWarned_ = true;
+    Log::Warning(
+        "[Tween] More {} running than the capacity set: grown to {} tweens and {} sequences; "
+        "raise SetTweensCapacity",
+        sequence ? "sequences" : "tweens", tw, sq);
+  }
+  SetCapacity(tw, sq);
+}
+
+uint32_t TweenManager::Allocate(bool sequence) {
+  auto& freeList = sequence ? freeSequences_ : freeTweeners_;
+  if (freeList.empty()) Grow(sequence);
+  uint32_t slot = freeList.back();
+  freeList.pop_back();
+  TweenCore& c = At(slot);
+  c.inUse = true;
+  active_.push_back(slot);
+  lastAllocated_ = slot;
+  return slot;
+}
+
+TweenCore& TweenManager::At(uint32_t slot) {
+  return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot];
+}
+
+const TweenCore& TweenManager::At(uint32_t slot) const {
+  return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot];
+}
+
+TweenCore* TweenManager::Resolve(uint32_t slot, uint32_t gen) {
+  size_t index = slot & ~kSequenceBit;
+  size_t size = (slot & kSequenceBit) ? sequences_.size() : tweeners_.size();
+  if (index >= size) return nullptr;
+  TweenCore& c = At(slot);
+  return c.inUse && c.gen == gen ? &c : nullptr;
+}
+
+void TweenManager::ResetCore(TweenCore& c) {
+  ++c.gen;
+  c.inUse = c.nested = c.started = c.complete = c.killed = c.dead = false;
+  c.paused = c.unscaled = c.relative = false;
+  c.fresh = true;
+  c.parent = SeqItem::kNoChild;
+  c.duration = c.delay = 0.0f;
+  c.loops = 1;
+  c.loopType = LoopType::Restart;
+  c.position = c.delayElapsed = 0.0;
+  c.ease = kDefaultEase;
+  c.customEase = nullptr;
+  c.id = TweenId();
+  c.targetKey = c.ownerKey = nullptr;
+  c.targetLife.reset();
+  c.ownerLife.reset();
+  c.linkLife.reset();
+  c.idLife.reset();
+  c.onComplete = c.onKill = c.onStart = c.onUpdate = nullptr;
+  c.prop = TweenProp::None;
+  c.axis = 0;
+  c.transform = nullptr;
+  c.fade = nullptr;
+  c.color = nullptr;
+  c.text = nullptr;
+  c.startV = c.endV = Vec4(0.0f);
+  c.startQ = c.endQ = Quat(1, 0, 0, 0);
+  c.lastOffset = Vec3(0.0f);
+  c.vibrato = 10;
+  c.elasticity = 1.0f;
+  c.get4 = nullptr;
+  c.set4 = nullptr;
+  c.getQ = nullptr;
+  c.setQ = nullptr;
+  c.getT = nullptr;
+  c.setT = nullptr;
+  c.textStart.clear();
+  c.textEnd.clear();
+  c.textBuf.clear();
+  c.scrambleChars.clear();
+  c.scramble = ScrambleMode::None;
+  c.items.clear();
+  c.lastInsertTime = 0.0;
+}
+
+void TweenManager::Release(uint32_t slot) {
+  TweenCore& c = At(slot);
+  if (!c.inUse) return;
+  for (SeqItem& it : c.items)
+    if (it.child != SeqItem::kNoChild) Release(it.child);
+  ResetCore(c);
+  (c.isSequence ? freeSequences_ : freeTweeners_).push_back(slot);
+  activeDirty_ = true;
+}
+
+void TweenManager::Reap() {
+  if (busy_ > 0) return;
+  for (size_t i = 0; i < toRelease_.size(); ++i) Release(toRelease_[i]);
+  toRelease_.clear();
+  if (activeDirty_) {
+    activeDirty_ = false;
+    std::erase_if(active_, [this](uint32_t s) {
+      const TweenCore& c = At(s);
+      return !c.inUse || c.nested;
+    });
+  }
+}
+
+// [SECTION] update
+
+bool TweenManager::Alive(const TweenCore& c) const {
+  auto ok = [](const std::shared_ptr<detail::Lifetime>& l) { return !l || l->target != nullptr; };
+  return ok(c.targetLife) && ok(c.ownerLife) && ok(c.linkLife) && ok(c.idLife);
+}
+
+void TweenManager::Update() {
+  const TimeState& t = engine_->time();
+  Update(t.deltaTime, t.unscaledDeltaTime, t.timeScale == 0.0f);
+}
+
+void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
+  BusyScope busy(*this);
+  // Tweens made by callbacks during this update take their first step in the next one.
+  size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    TweenCore& c = At(active_[i]);
+    if (!c.inUse || c.killed || c.nested || c.paused) continue;
+    if (!Alive(c)) {
+      Discard(c);
+      continue;
+    }
+    if (timeScaleZero && !c.unscaled) continue;
+    try {
+      StepTop(c, c.unscaled ? unscaledDelta : scaledDelta);
+    } catch (const std::exception& e) {
+      Log::Error("[Tween] A tween failed and was killed: {}", e.what());
+      Discard(c);
+    } catch (...) {
+      Log::Error("[Tween] A tween failed and was killed");
+      Discard(c);
+    }
+  }
+}
+
+void TweenManager::StepTop(TweenCore& c, double dt) {
+  if (c.fresh) {
+    c.fresh = false;
+    dt = 0.0;
+  }
+  if (c.delayElapsed < c.delay) {
+    c.delayElapsed += dt;
+    if (c.delayElapsed < c.delay) return;
+    dt = c.delayElapsed - c.delay;
+    c.delayElapsed = c.delay;
+  }
+  Goto(c, c.position + dt);
+  if (!c.killed && c.complete) Finish(c);
+}
+
+void TweenManager::Finish(TweenCore& c) {
+  c.complete = true;
+  Invoke(c.onComplete, "OnComplete");
+  if (!c.nested && !c.killed) KillCore(c, false);
+}
+
+void TweenManager::Invoke(const std::function<void()>& fn, const char* what) {
+  if (!fn) return;
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error("[Tween] {} handler failed: {}", what, e.what());
+  } catch (...) {
+    Log::Error("[Tween] {} handler failed", what);
+  }
+}
+
+// [SECTION] ending tweens
+
+void TweenManager::KillChildren(TweenCore& seq, bool runHandlers) {
+  for (SeqItem& it : seq.items) {
+    if (it.child == SeqItem::kNoChild) continue;
+    TweenCore& ch = At(it.child);
+    if (ch.killed) continue;
+    ch.killed = true;
+    if (ch.isSequence) KillChildren(ch, runHandlers);
+    if (runHandlers) Invoke(ch.onKill, "OnKill");
+  }
+}
+
+void TweenManager::KillCore(TweenCore& c, bool complete) {
+  if (!c.inUse || c.killed) return;
+  if (c.nested) {
+    Log::Warning("[Tween] A tween inside a sequence ends with its sequence; kill the sequence instead");
+    return;
+  }
+  BusyScope busy(*this);
+  if (complete && !c.complete) {
+    CompleteCore(c);
+    return;  // completing kills it
+  }
+  c.killed = true;
+  if (c.isSequence) KillChildren(c, true);
+  Invoke(c.onKill, "OnKill");
+  toRelease_.push_back(c.self);
+}
+
+void TweenManager::Discard(TweenCore& c) {
+  if (!c.inUse || c.killed) return;
+  c.killed = c.dead = true;
+  if (c.isSequence) KillChildren(c, false);
+  toRelease_.push_back(c.self);
+}
+
+void TweenManager::CompleteCore(TweenCore& c) {
+  if (!c.inUse || c.killed) return;
+  if (c.nested) {
+    Log::Warning("[Tween] A tween inside a sequence completes with its sequence; complete the sequence instead");
+    return;
+  }
+  BusyScope busy(*this);
+  if (!Alive(c)) {
+    Discard(c);
+    return;
+  }
+  if (!c.complete) {
+    c.fresh = false;
+    c.delayElapsed = c.delay;
+    // An endless tween completes at the end of the loop it is in.
+    if (c.loops < 0) c.loops = c.duration > 0.0f ? static_cast<int>(std::floor(c.position / c.duration)) + 1 : 1;
+    try {
+      Goto(c, TotalSpan(c));
+    } catch (const std::exception& e) {
+      Log::Error("[Tween] A tween failed and was killed: {}", e.what());
+      Discard(c);
+      return;
+    }
+    if (c.killed) return;
+  }
+  Finish(c);
+}
+
+// [SECTION] finding
+
+bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
+  if (id.kind() == TweenId::Kind::Object) {
+    const detail::Lifetime* key = id.objectKey();
+    if (!key) return false;
+    return c.id.objectKey() == key || c.targetKey == key || c.ownerKey == key;
+  }
+  return !id.empty() && c.id == id;
+}
+
+int TweenManager::KillMatching(const TweenId& id, bool complete) {
+  BusyScope busy(*this);
+  int count = 0;
+  // Tweens made by the handlers run here are left alone.
+  size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    TweenCore& c = At(active_[i]);
+    if (!c.inUse || c.killed || c.nested || !Matches(c, id)) continue;
+    KillCore(c, complete);
+    ++count;
+  }
+  return count;
+}
+
+int TweenManager::CompleteMatching(const TweenId& id) {
+  BusyScope busy(*this);
+  int count = 0;
+  // Tweens made by the handlers run here are left alone.
+  size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    TweenCore& c = At(active_[i]);
+    if (!c.inUse || c.killed || c.nested || !Matches(c, id)) continue;
+    CompleteCore(c);
+    ++count;
+  }
+  return count;
+}
+
+bool TweenManager::AnyMatching(const TweenId& id) {
+  for (uint32_t s : active_) {
+    const TweenCore& c = At(s);
+    if (c.inUse && !c.killed && !c.nested && !c.complete && Alive(c) && Matches(c, id)) return true;
+  }
+  return false;
+}
+
+int TweenManager::KillAll(bool complete) {
+  BusyScope busy(*this);
+  int count = 0;
+  // Tweens made by the handlers run here are left alone.
+  size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    TweenCore& c = At(active_[i]);
+    if (!c.inUse || c.killed || c.nested) continue;
+    KillCore(c, complete);
+    ++count;
+  }
+  return count;
+}
+
+int TweenManager::ActiveCount() const {
+  int count = 0;
+  for (uint32_t s : active_) {
+    const TweenCore& c = At(s);
+    if (c.inUse && !c.killed && !c.nested) ++count;
+  }
+  return count;
+}
+
+}  // namespace eng

@@ -1,0 +1,200 @@
+// Inside the tweening engine: pooled tween records and the per-engine manager that runs them.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace eng {
+
+/// What a tweener writes each step.
+enum class TweenProp : uint8_t {
+  None,  // delayed calls
+  Position,
+  LocalPosition,
+  PositionAxis,
+  LocalPositionAxis,
+  LocalScale,
+  LocalScaleAxis,
+  Rotation,
+  LocalRotation,
+  BlendPosition,
+  BlendLocalPosition,
+  BlendLocalScale,
+  PunchLocalScale,
+  PunchLocalPosition,
+  Fade,
+  Color,
+  TextHook,
+  Float,
+  Int,
+  Vector,  // Vec3 and colours through get4/set4
+  QuatFn,
+  TextFn,
+  PunchFn,
+};
+
+/// One step of a sequence's timeline: a nested tween or a callback.
+struct SeqItem {
+  double start = 0.0;
+  uint32_t child = kNoChild;  // slot of the nested tween
+  std::function<void()> callback;
+  bool fired = false;
+  static constexpr uint32_t kNoChild = std::numeric_limits<uint32_t>::max();
+};
+
+/// A pooled tween or sequence. Slots are reused; `gen` tells stale handles apart.
+struct TweenCore {
+  // Identity and state.
+  uint32_t gen = 1;
+  uint32_t self = 0;  // own slot
+  bool inUse = false;
+  bool isSequence = false;
+  bool nested = false;    // owned by a sequence, not updated on its own
+  bool fresh = true;      // not updated yet: the first update advances it by 0
+  bool started = false;   // start values read
+  bool complete = false;
+  bool killed = false;
+  bool dead = false;      // target gone: never applied again
+  bool paused = false;
+  bool unscaled = false;
+  bool relative = false;
+  uint32_t parent = SeqItem::kNoChild;
+
+  // Timing. Positions are doubles so that long runs of frame steps stay exact to the frame.
+  float duration = 0.0f;
+  float delay = 0.0f;
+  int loops = 1;
+  LoopType loopType = LoopType::Restart;
+  double position = 0.0;
+  double delayElapsed = 0.0;
+  Ease ease = kDefaultEase;
+  std::function<float(float)> customEase;
+
+  // Finding and liveness.
+  TweenId id;
+  const detail::Lifetime* targetKey = nullptr;
+  const detail::Lifetime* ownerKey = nullptr;  // the target component's object
+  // Held strongly so that a lifetime block's address is never reused while a tween compares it.
+  std::shared_ptr<detail::Lifetime> targetLife, ownerLife, linkLife, idLife;
+
+  std::function<void()> onComplete, onKill, onStart, onUpdate;
+
+  // Tweener values.
+  TweenProp prop = TweenProp::None;
+  int axis = 0;
+  Transform* transform = nullptr;
+  IFadeTarget* fade = nullptr;
+  IColorTarget* color = nullptr;
+  ITextTarget* text = nullptr;
+  Vec4 startV{0.0f}, endV{0.0f};
+  Quat startQ{1, 0, 0, 0}, endQ{1, 0, 0, 0};
+  Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
+  int vibrato = 10;
+  float elasticity = 1.0f;
+  std::function<Vec4()> get4;
+  std::function<void(const Vec4&)> set4;
+  std::function<Quat()> getQ;
+  std::function<void(const Quat&)> setQ;
+  std::function<std::string()> getT;
+  std::function<void(const std::string&)> setT;
+  std::string textStart, textEnd, textBuf, scrambleChars;
+  ScrambleMode scramble = ScrambleMode::None;
+
+  // Sequence timeline, sorted by start time (ties in the order added).
+  std::vector<SeqItem> items;
+  double lastInsertTime = 0.0;
+};
+
+/// Per-engine state of the tweening engine (Engine::Service<TweenManager>()).
+class TweenManager final : public EngineService {
+ public:
+  TweenManager();
+  ~TweenManager() override;
+
+  /// The current engine's manager, hooked into the frame on first use.
+  static TweenManager& Get();
+  /// The live manager with this serial number, or nullptr.
+  static TweenManager* FromSerial(uint32_t serial);
+  uint32_t serial() const { return serial_; }
+
+  void SetCapacity(int tweeners, int sequences);
+  int tweenerCapacity() const { return static_cast<int>(tweeners_.size()); }
+  int sequenceCapacity() const { return static_cast<int>(sequences_.size()); }
+
+  /// Advances every tween by this frame's time (the AfterRoutines hook).
+  void Update();
+  /// Advances every tween by the given times (the hook, tests and benchmarks).
+  void Update(float scaledDelta, float unscaledDelta, bool timeScaleZero);
+
+  Tween NewTweener(TweenProp prop, float duration);
+  Sequence NewSequence();
+  TweenCore* Resolve(uint32_t slot, uint32_t gen);
+  /// Slot of the tween or sequence made last.
+  uint32_t LastAllocated() const { return lastAllocated_; }
+  TweenCore& At(uint32_t slot);
+  const TweenCore& At(uint32_t slot) const;
+
+  // Operations behind the handles.
+  void AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot);
+  void KillCore(TweenCore& c, bool complete);
+  /// Ends a tween without any handler (target destroyed, or a handler threw).
+  void Discard(TweenCore& c);
+  void CompleteCore(TweenCore& c);
+  int KillMatching(const TweenId& id, bool complete);
+  int CompleteMatching(const TweenId& id);
+  bool AnyMatching(const TweenId& id);
+  int KillAll(bool complete);
+  int ActiveCount() const;
+
+  static constexpr uint32_t kSequenceBit = 0x80000000u;
+
+ private:
+  uint32_t Allocate(bool sequence);
+  void Release(uint32_t slot);
+  void Reap();
+  bool Matches(const TweenCore& c, const TweenId& id) const;
+  bool Alive(const TweenCore& c) const;
+  void StepTop(TweenCore& c, double dt);
+  // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
+  void Goto(TweenCore& c, double pos);
+  void GotoTweener(TweenCore& c, double pos);
+  void GotoSequence(TweenCore& c, double pos);
+  void StepTimeline(TweenCore& seq, double from, double to);
+  void RewindTimeline(TweenCore& seq);
+  void Finish(TweenCore& c);
+  void Startup(TweenCore& c);
+  void Apply(TweenCore& c, float linearT);
+  void ApplyText(TweenCore& c, float t);
+  float Eased(const TweenCore& c, float t) const;
+  void KillChildren(TweenCore& seq, bool runHandlers);
+  void ResetCore(TweenCore& c);
+  void Grow(bool sequence);
+  void Invoke(const std::function<void()>& fn, const char* what);
+  double TotalSpan(const TweenCore& c) const;
+
+  friend class Tween;
+  friend class Sequence;
+
+  struct BusyScope;
+  Engine* engine_ = nullptr;
+  uint32_t serial_ = 0;
+  bool activeDirty_ = false;
+  uint32_t lastAllocated_ = 0;
+  Engine::HookId hook_ = 0;
+  // Deques keep records in place while the pools grow from inside a callback.
+  std::deque<TweenCore> tweeners_, sequences_;
+  std::vector<uint32_t> freeTweeners_, freeSequences_;
+  std::vector<uint32_t> active_;  // top-level slots, in creation order
+  std::vector<uint32_t> toRelease_;
+  int busy_ = 0;  // > 0 while iterating: releases wait for Reap()
+  bool grewWarned_ = false;
+  uint32_t rng_ = 0x9E3779B9u;  // own generator: scrambled texts leave the game's draws alone
+
+  friend struct TweenManagerTestAccess;
+};
+
+}  // namespace eng
