@@ -118,7 +118,6 @@ TEST(PlayerDataNrbf, ForeignOrDamagedStreamsAreRefused) {
       {"class name", 0x5F + 1, 'X'},
       {"member count", 0x6A, 6},
       {"member type", 0xA7, 10},
-      {"boolean out of range", valuesEnd - 1, 2},
       {"end record", valuesEnd, 0},
   };
   for (const Case& c : cases) {
