@@ -1,0 +1,26 @@
+#include "engine/platform/sdk_recorder.h"
+
+#include "engine/core/log.h"
+
+#include <fmt/format.h>
+
+namespace eng {
+
+std::vector<SdkCall> SdkCallRecorder::CallsOf(std::string_view method) const {
+  std::vector<SdkCall> out;
+  for (const auto& c : calls_)
+    if (c.method == method) out.push_back(c);
+  return out;
+}
+
+void SdkCallRecorder::Record(std::string method, std::vector<std::string> args) {
+  Log::Info("[{}] {}({})", name_, method, fmt::join(args, ", "));
+  calls_.push_back({std::move(method), std::move(args)});
+}
+
+std::string MaskSecret(std::string_view secret) {
+  if (secret.size() <= 4) return std::string(secret.size(), '*');
+  return std::string(secret.substr(0, 2)) + std::string(secret.size() - 2, '*');
+}
+
+}  // namespace eng
