@@ -4,6 +4,10 @@
 
 #include "engine/core/core.h"
 #include "race/flow/game_event_manager.h"
+#include "race/flow/session_info.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/sdks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +18,12 @@
 class RaceTest : public ::testing::Test {
  protected:
   RaceTest() : dataDir_(MakeTempDir()) {
+    race::SessionInfo::DestroyInstance();
     engine_ = std::make_unique<eng::Engine>(Config());
   }
   ~RaceTest() override {
     engine_.reset();
+    race::SessionInfo::DestroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
@@ -38,7 +44,20 @@ class RaceTest : public ::testing::Test {
   /// A fresh process on the same data folder.
   void Restart() {
     engine_.reset();
+    race::SessionInfo::DestroyInstance();
     engine_ = std::make_unique<eng::Engine>(Config());
+  }
+  /// The analytics calls of one method, as the platform's recorder kept them.
+  static std::vector<eng::SdkCall> AnalyticsCalls(const char* method = "AddProgressionEvent") {
+    auto* rec = dynamic_cast<eng::GameAnalyticsRecorder*>(&eng::Sdks::Analytics());
+    return rec ? rec->CallsOf(method) : std::vector<eng::SdkCall>{};
+  }
+  /// The haptics played, by type name ("LightImpact", ...).
+  static std::vector<std::string> HapticsPlayed() {
+    std::vector<std::string> out;
+    if (auto* rec = dynamic_cast<eng::DesktopHapticsRecorder*>(&eng::Haptics::Backend()))
+      for (auto& c : rec->CallsOf("Play")) out.push_back(c.args.at(0));
+    return out;
   }
   std::string SavePath() const { return dataDir_ + "/savedData"; }
   eng::Engine& engine() { return *engine_; }
