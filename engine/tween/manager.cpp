@@ -32,8 +32,8 @@ struct TweenManager::BusyScope {
 };
 
 TweenManager::TweenManager() : serial_(NextSerial()++) {
+  // The pools are made on first use, so a capacity set before any tween is exact.
   LiveManagers().push_back(this);
-  SetCapacity(kDefaultTweeners, kDefaultSequences);
 }
 
 TweenManager::~TweenManager() {
@@ -104,6 +104,7 @@ void TweenManager::Grow(bool sequence) {
 
 uint32_t TweenManager::Allocate(bool sequence) {
   auto& freeList = sequence ? freeSequences_ : freeTweeners_;
+  if (tweeners_.empty() && sequences_.empty()) SetCapacity(kDefaultTweeners, kDefaultSequences);
   if (freeList.empty()) Grow(sequence);
   uint32_t slot = freeList.back();
   freeList.pop_back();

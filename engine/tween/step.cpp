@@ -149,7 +149,6 @@ void TweenManager::RewindTimeline(TweenCore& seq) {
     ch.position = 0.0;
     ch.complete = false;
   }
-  seq.position = 0.0;
 }
 
 void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot) {

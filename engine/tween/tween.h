@@ -198,7 +198,8 @@ class Sequence : public Tween {
 // [SECTION] making tweens
 namespace Tweens {
 /// Reserves memory for this many tweens and sequences (nested tweens count as tweens).
-/// Going past it still works: the pool grows and a warning is logged once.
+/// Going past it still works: the pool grows and a warning is logged once. Never shrinks; set
+/// it at start-up, before the first tween (the default is 200 tweens and 50 sequences).
 void SetTweensCapacity(int tweeners, int sequences);
 
 /// A new, empty sequence.
