@@ -74,10 +74,12 @@ class HttpRequest {
   /// Stops a transfer in progress; it ends as a NetworkError "Request aborted".
   void Abort();
 
+  /// What the request was made with.
   HttpMethod method() const;
   const std::string& url() const;
   /// Headers in the order they go out.
   const std::vector<std::pair<std::string, std::string>>& headers() const;
+  /// Where the request stands; a transfer on the wire ends during FrameBegin (or on Abort).
   HttpOutcome outcome() const;
   /// True once the request has ended, however it ended.
   bool isDone() const;
@@ -89,6 +91,7 @@ class HttpRequest {
   /// Transport error text or the status line of an HTTP error; empty on success.
   const std::string& error() const;
 
+  /// Timeouts of a request that does not set its own, in seconds.
   static constexpr double kDefaultConnectTimeout = 10.0;
   static constexpr double kDefaultTotalTimeout = 30.0;
 

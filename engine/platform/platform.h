@@ -63,6 +63,7 @@ bool isEditor();
 bool isDevelopmentBuild();
 /// The options' release flag: production endpoints and no debug tools when set.
 bool isReleaseBuild();
+/// Set once by the options at start-up.
 void SetReleaseBuild(bool release);
 /// True while an engine runs frames.
 bool isPlaying();
