@@ -247,3 +247,21 @@ TEST(HttpNoEngineTest, SendWithoutAnEngineFailsClearly) {
   EXPECT_EQ(req.error(), "No engine is running");
   EXPECT_EQ(logs.Count(LogLevel::Error, "no engine"), 1);
 }
+
+TEST_F(HttpTest, AbortingAnAwaitedRequestResumesItsRoutine) {
+  auto seen = std::make_shared<Seen>();
+  auto req = std::make_shared<HttpRequest>(Http::Get(server.Url("/hold")));
+  host->StartRoutine([](std::shared_ptr<HttpRequest> r, std::shared_ptr<Seen> s) -> Routine {
+    co_await r->Send();
+    s->outcome = r->outcome();
+    s->error = r->error();
+    s->finished = true;
+  }(req, seen));
+  engine().RunFrames(2);
+  EXPECT_FALSE(seen->finished);
+  req->Abort();
+  engine().RunFrames(1);
+  EXPECT_TRUE(seen->finished);
+  EXPECT_EQ(seen->outcome, HttpOutcome::NetworkError);
+  EXPECT_EQ(seen->error, "Request aborted");
+}
