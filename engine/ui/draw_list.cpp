@@ -23,9 +23,10 @@ struct Store {
     textures[0] = std::move(white);
   }
 };
+// Never destroyed: fonts cached in other statics release their atlases at exit.
 Store& S() {
-  static Store s;
-  return s;
+  static Store* s = new Store();
+  return *s;
 }
 }  // namespace
 
