@@ -1,6 +1,7 @@
 // Scene-object identity and weak references that read as empty once their target is destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,12 +105,18 @@ class ObjectRef {
     if (auto* ctx = detail::CloneContext::Active(); ctx && life_)
       ctx->refs.push_back({this, &ObjectRef::Fix});
   }
+  // The copy has the same most-derived type as the original, so T sits at the same offset
+  // inside it; this needs no complete T (headers may hold refs to classes they only declare).
   static void Fix(void* self, detail::CloneContext& ctx) {
     auto* r = static_cast<ObjectRef*>(self);
-    if (!r->life_) return;
+    if (!r->life_ || !r->life_->target) return;
     auto it = ctx.map.find(r->life_.get());
     if (it == ctx.map.end()) return;
-    if (T* t = dynamic_cast<T*>(it->second)) r->Set(t);
+    Object* oldObject = r->life_->target;
+    Object* newObject = it->second;
+    std::ptrdiff_t offset = reinterpret_cast<char*>(r->ptr_) - reinterpret_cast<char*>(oldObject);
+    r->ptr_ = reinterpret_cast<T*>(reinterpret_cast<char*>(newObject) + offset);
+    r->life_ = newObject->lifetime();
   }
 
   std::shared_ptr<detail::Lifetime> life_;
