@@ -4,6 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/screen.h"
+#include "engine/tween/tween.h"
 
 #include <functional>
 #include <optional>
@@ -77,7 +78,7 @@ class Canvas final : public Behaviour {
 
 /// Fades and gates everything below it: alpha multiplies the graphics' alpha, interactable gates
 /// the controls, blocksRaycasts lets touches through when false.
-class CanvasGroup final : public Behaviour {
+class CanvasGroup final : public Behaviour, public IFadeTarget {
   ENGINE_COMPONENT(CanvasGroup)
  public:
   float alpha = 1.0f;
@@ -87,8 +88,8 @@ class CanvasGroup final : public Behaviour {
   bool ignoreParentGroups = false;
 
   /// Fade hook for tweens.
-  float GetAlpha() const { return alpha; }
-  void SetAlpha(float a) { alpha = a; }
+  float GetAlpha() const override { return alpha; }
+  void SetAlpha(float a) override { alpha = a; }
 };
 
 /// Combined state of the fade groups above (and on) an object.

@@ -4,6 +4,7 @@
 #include "engine/ui/draw_list.h"
 
 #include "engine/core/gameobject.h"
+#include "engine/tween/tween.h"
 
 #include <memory>
 
@@ -21,7 +22,7 @@ struct DrawContext {
 };
 
 /// Base of the elements that draw: a colour, a tint from control transitions and a raycast switch.
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public IFadeTarget, public IColorTarget {
  public:
   Color color = Colors::white;
   /// Whether touches can hit this graphic (and stop at it).
@@ -31,9 +32,11 @@ class Graphic : public Behaviour {
   /// Colour multiplied in by a control's visual transition (white when none).
   void SetTint(const Color& tint) { tint_ = tint; }
   const Color& tint() const { return tint_; }
-  /// Fade hook for tweens: the colour's alpha.
-  float GetAlpha() const { return color.a; }
-  void SetAlpha(float a) { color.a = a; }
+  /// Fade and colour hooks for tweens: the colour (its alpha for fades).
+  float GetAlpha() const override { return color.a; }
+  void SetAlpha(float a) override { color.a = a; }
+  Color GetColor() const override { return color; }
+  void SetColor(const Color& c) override { color = c; }
   /// The colour as drawn: colour × tint × group alpha.
   Color FinalColor(float groupAlpha) const;
 

@@ -91,7 +91,7 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s);
 void PopUtf8(std::string& s);
 
 /// A text element.
-class Text : public Graphic {
+class Text : public Graphic, public ITextTarget {
   ENGINE_COMPONENT(Text)
  public:
   Text() { color = Colors::black; }
@@ -104,6 +104,10 @@ class Text : public Graphic {
   /// Wrap at the rectangle's width; otherwise lines overflow it.
   bool wrap = true;
   float lineSpacing = 1.0f;
+
+  /// Text hook for tweens (counters, scrambles).
+  std::string GetText() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
 
   /// Width of the text on one line per paragraph (no wrapping), in canvas units.
   float preferredWidth() const;

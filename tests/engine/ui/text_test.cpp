@@ -178,3 +178,17 @@ TEST_F(ImageTest, MaskClipsToItsScreenRectangle) {
 
 }  // namespace
 }  // namespace eng::ui::testing
+
+namespace eng::ui::testing {
+namespace {
+TEST_F(ImageTest, TweensFadeImagesAndGroups) {
+  Image* img = MakeImage();
+  auto* group = img->gameObject().AddComponent<CanvasGroup>();
+  Tweens::Fade(*group, 0.0f, 0.5f);
+  Tweens::Fade(*img, 0.2f, 0.5f);
+  engine->RunFor(0.6);
+  EXPECT_NEAR(group->alpha, 0.0f, 1e-4f);
+  EXPECT_NEAR(img->color.a, 0.2f, 1e-4f);
+}
+}  // namespace
+}  // namespace eng::ui::testing
