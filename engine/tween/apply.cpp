@@ -39,6 +39,10 @@ void TweenManager::Startup(TweenCore& c) {
   auto relative = [&c] {
     if (c.relative) c.endV += c.startV;
   };
+  auto startRotation = [&c](const Quat& q) {
+    c.startV = QuatToVec4(q);
+    if (c.relative) c.endV = QuatToVec4(q * Vec4ToQuat(c.endV));
+  };
   switch (c.prop) {
     case TweenProp::None:
       break;
@@ -67,12 +71,10 @@ void TweenManager::Startup(TweenCore& c) {
       relative();
       break;
     case TweenProp::Rotation:
-      c.startQ = tr->rotation();
-      if (c.relative) c.endQ = c.startQ * c.endQ;
+      startRotation(tr->rotation());
       break;
     case TweenProp::LocalRotation:
-      c.startQ = tr->localRotation();
-      if (c.relative) c.endQ = c.startQ * c.endQ;
+      startRotation(tr->localRotation());
       break;
     case TweenProp::BlendPosition:
     case TweenProp::BlendLocalPosition:
@@ -103,8 +105,7 @@ void TweenManager::Startup(TweenCore& c) {
       c.startV = c.get4();
       break;
     case TweenProp::QuatFn:
-      c.startQ = c.getQ();
-      if (c.relative) c.endQ = c.startQ * c.endQ;
+      startRotation(c.getQ());
       break;
     case TweenProp::TextHook:
     case TweenProp::TextFn:
@@ -119,6 +120,7 @@ void TweenManager::Apply(TweenCore& c, float t) {
   Transform* tr = c.transform;
   float e = Eased(c, t);
   auto lerp4 = [&c, e] { return c.startV + (c.endV - c.startV) * e; };
+  auto slerp = [&c, e] { return SlerpUnclamped(Vec4ToQuat(c.startV), Vec4ToQuat(c.endV), e); };
   auto withAxis = [&c, e](Vec3 v) {
     v[c.axis] = c.startV.x + (c.endV.x - c.startV.x) * e;
     return v;
@@ -151,10 +153,10 @@ void TweenManager::Apply(TweenCore& c, float t) {
       tr->SetLocalScale(withAxis(tr->localScale()));
       break;
     case TweenProp::Rotation:
-      tr->SetRotation(SlerpUnclamped(c.startQ, c.endQ, e));
+      tr->SetRotation(slerp());
       break;
     case TweenProp::LocalRotation:
-      tr->SetLocalRotation(SlerpUnclamped(c.startQ, c.endQ, e));
+      tr->SetLocalRotation(slerp());
       break;
     case TweenProp::BlendPosition:
       tr->SetPosition(tr->position() + blendDelta());
@@ -188,7 +190,7 @@ void TweenManager::Apply(TweenCore& c, float t) {
       c.set4(Vec4(static_cast<float>(Mathf::RoundToInt(lerp4().x)), 0.0f, 0.0f, 0.0f));
       break;
     case TweenProp::QuatFn:
-      c.setQ(SlerpUnclamped(c.startQ, c.endQ, e));
+      c.setQ(slerp());
       break;
     case TweenProp::TextHook:
     case TweenProp::TextFn:

@@ -104,6 +104,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 Tween& Tween::SetId(TweenId id) {
   if (TweenCore* c = Core()) {
     c->idLife = id.kind() == TweenId::Kind::Object ? id.objectLife().lock() : nullptr;
+    c->idLive = c->idLife.get();
     c->id = std::move(id);
   }
   return *this;
@@ -112,6 +113,7 @@ Tween& Tween::SetTarget(const Object* target) {
   if (TweenCore* c = Core()) {
     c->targetKey = target ? target->lifetime().get() : nullptr;
     c->targetLife = target ? target->lifetime() : nullptr;
+    c->targetLive = c->targetLife.get();
     c->ownerKey = nullptr;
     c->ownerLife.reset();
     if (auto* comp = dynamic_cast<const Component*>(target)) {
@@ -122,7 +124,10 @@ Tween& Tween::SetTarget(const Object* target) {
   return *this;
 }
 Tween& Tween::SetLink(const Object* object) {
-  if (TweenCore* c = Core()) c->linkLife = object ? object->lifetime() : nullptr;
+  if (TweenCore* c = Core()) {
+    c->linkLife = object ? object->lifetime() : nullptr;
+    c->linkLive = c->linkLife.get();
+  }
   return *this;
 }
 Tween& Tween::SetUpdate(bool unscaledTime) {
@@ -151,7 +156,10 @@ Tween& Tween::OnStart(std::function<void()> fn) {
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  if (TweenCore* c = Core()) c->onUpdate = std::move(fn);
+  if (TweenCore* c = Core()) {
+    c->hasOnUpdate = static_cast<bool>(fn);
+    c->onUpdate = std::move(fn);
+  }
   return *this;
 }
 

@@ -134,7 +134,7 @@ TweenCore* TweenManager::Resolve(uint32_t slot, uint32_t gen) {
 void TweenManager::ResetCore(TweenCore& c) {
   ++c.gen;
   c.inUse = c.nested = c.started = c.complete = c.killed = c.dead = false;
-  c.paused = c.unscaled = c.relative = false;
+  c.paused = c.unscaled = c.relative = c.hasOnUpdate = false;
   c.fresh = true;
   c.parent = SeqItem::kNoChild;
   c.duration = c.delay = 0.0f;
@@ -145,6 +145,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.customEase = nullptr;
   c.id = TweenId();
   c.targetKey = c.ownerKey = nullptr;
+  c.targetLive = c.linkLive = c.idLive = nullptr;
   c.targetLife.reset();
   c.ownerLife.reset();
   c.linkLife.reset();
@@ -157,7 +158,6 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.color = nullptr;
   c.text = nullptr;
   c.startV = c.endV = Vec4(0.0f);
-  c.startQ = c.endQ = Quat(1, 0, 0, 0);
   c.lastOffset = Vec3(0.0f);
   c.vibrato = 10;
   c.elasticity = 1.0f;
@@ -202,8 +202,8 @@ void TweenManager::Reap() {
 // [SECTION] update
 
 bool TweenManager::Alive(const TweenCore& c) const {
-  auto ok = [](const std::shared_ptr<detail::Lifetime>& l) { return !l || l->target != nullptr; };
-  return ok(c.targetLife) && ok(c.ownerLife) && ok(c.linkLife) && ok(c.idLife);
+  auto ok = [](const detail::Lifetime* l) { return !l || l->target != nullptr; };
+  return ok(c.targetLive) && ok(c.linkLive) && ok(c.idLive);
 }
 
 void TweenManager::Update() {

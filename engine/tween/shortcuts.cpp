@@ -42,7 +42,7 @@ Tween OnTransform(TweenProp prop, Transform& tr, const Vec4& end, float duration
   Made m = Make(prop, duration);
   m.core.transform = &tr;
   m.core.endV = end;
-  m.core.axis = axis;
+  m.core.axis = static_cast<int8_t>(axis);
   m.tween.SetTarget(&tr);
   return m.tween;
 }
@@ -50,7 +50,7 @@ Tween OnTransform(TweenProp prop, Transform& tr, const Vec4& end, float duration
 Tween OnRotation(TweenProp prop, Transform& tr, const Quat& end, float duration) {
   Made m = Make(prop, duration);
   m.core.transform = &tr;
-  m.core.endQ = glm::normalize(end);
+  m.core.endV = QuatToVec4(glm::normalize(end));
   m.tween.SetTarget(&tr);
   return m.tween;
 }
@@ -211,7 +211,7 @@ Tween ToRotation(std::function<Quat()> get, std::function<void(const Quat&)> set
   Made m = Make(TweenProp::QuatFn, d);
   m.core.getQ = std::move(get);
   m.core.setQ = std::move(set);
-  m.core.endQ = glm::normalize(to);
+  m.core.endV = QuatToVec4(glm::normalize(to));
   return m.tween;
 }
 Tween ToText(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string to, float d,

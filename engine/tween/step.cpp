@@ -45,7 +45,7 @@ void TweenManager::Goto(TweenCore& c, double pos) {
     GotoTweener(c, pos);
   if (c.killed) return;
   c.complete = pos >= total;
-  Invoke(c.onUpdate, "OnUpdate");
+  if (c.hasOnUpdate) Invoke(c.onUpdate, "OnUpdate");
 }
 
 void TweenManager::GotoTweener(TweenCore& c, double pos) {

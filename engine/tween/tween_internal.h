@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
 
-#include <deque>
+#include <memory>
 #include <limits>
 #include <vector>
 
@@ -47,8 +47,10 @@ struct SeqItem {
 };
 
 /// A pooled tween or sequence. Slots are reused; `gen` tells stale handles apart.
+/// The fields a frame reads come first and fit two cache lines for most tweens: the frame's
+/// walk over 1500 tweens is bound by memory, not arithmetic.
 struct TweenCore {
-  // Identity and state.
+  // [hot] identity, state and timing.
   uint32_t gen = 1;
   uint32_t self = 0;  // own slot
   bool inUse = false;
@@ -62,51 +64,74 @@ struct TweenCore {
   bool paused = false;
   bool unscaled = false;
   bool relative = false;
-  uint32_t parent = SeqItem::kNoChild;
-
-  // Timing. Positions are doubles so that long runs of frame steps stay exact to the frame.
+  bool hasOnUpdate = false;
+  Ease ease = kDefaultEase;
+  LoopType loopType = LoopType::Restart;
+  TweenProp prop = TweenProp::None;
+  int8_t axis = 0;
+  int loops = 1;
   float duration = 0.0f;
   float delay = 0.0f;
-  int loops = 1;
-  LoopType loopType = LoopType::Restart;
+  int vibrato = 10;
+  float elasticity = 1.0f;
+  // Positions are doubles so that long runs of frame steps stay exact to the frame.
   double position = 0.0;
   double delayElapsed = 0.0;
-  Ease ease = kDefaultEase;
-  std::function<float(float)> customEase;
+  // [hot] what is written. Rotations keep their quaternions (x, y, z, w) in startV and endV.
+  Transform* transform = nullptr;
+  // Lifetime blocks read every frame; owned by the shared pointers below.
+  const detail::Lifetime* targetLive = nullptr;
+  const detail::Lifetime* linkLive = nullptr;
+  const detail::Lifetime* idLive = nullptr;
+  Vec4 startV{0.0f}, endV{0.0f};
+  // [warm] used by some kinds only.
+  Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
+  uint32_t parent = SeqItem::kNoChild;
+  std::function<void(const Vec4&)> set4;
+  std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
 
-  // Finding and liveness.
+  // [cold] set-up, lookups and the less common kinds.
+  double lastInsertTime = 0.0;
+  std::function<float(float)> customEase;
+  std::function<void()> onComplete, onKill, onStart, onUpdate;
   TweenId id;
+  // Held strongly so that a lifetime block's address is never reused while a tween compares it.
+  // A component's block is cleared with its object's, so the target's alone tells liveness.
+  std::shared_ptr<detail::Lifetime> targetLife, ownerLife, linkLife, idLife;
   const detail::Lifetime* targetKey = nullptr;
   const detail::Lifetime* ownerKey = nullptr;  // the target component's object
-  // Held strongly so that a lifetime block's address is never reused while a tween compares it.
-  std::shared_ptr<detail::Lifetime> targetLife, ownerLife, linkLife, idLife;
-
-  std::function<void()> onComplete, onKill, onStart, onUpdate;
-
-  // Tweener values.
-  TweenProp prop = TweenProp::None;
-  int axis = 0;
-  Transform* transform = nullptr;
   IFadeTarget* fade = nullptr;
   IColorTarget* color = nullptr;
   ITextTarget* text = nullptr;
-  Vec4 startV{0.0f}, endV{0.0f};
-  Quat startQ{1, 0, 0, 0}, endQ{1, 0, 0, 0};
-  Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
-  int vibrato = 10;
-  float elasticity = 1.0f;
   std::function<Vec4()> get4;
-  std::function<void(const Vec4&)> set4;
   std::function<Quat()> getQ;
   std::function<void(const Quat&)> setQ;
   std::function<std::string()> getT;
   std::function<void(const std::string&)> setT;
   std::string textStart, textEnd, textBuf, scrambleChars;
   ScrambleMode scramble = ScrambleMode::None;
+};
 
-  // Sequence timeline, sorted by start time (ties in the order added).
-  std::vector<SeqItem> items;
-  double lastInsertTime = 0.0;
+inline Vec4 QuatToVec4(const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); }
+inline Quat Vec4ToQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+
+/// Tween records in fixed chunks: contiguous for the frame's walk, and never moved when the pool
+/// grows from inside a callback that still holds a record.
+class CorePool {
+ public:
+  static constexpr size_t kChunk = 128;
+  TweenCore& operator[](size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const TweenCore& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  TweenCore& emplace_back() {
+    if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<TweenCore[]>(kChunk));
+    return (*this)[count_++];
+  }
+
+ private:
+  std::vector<std::unique_ptr<TweenCore[]>> chunks_;
+  size_t count_ = 0;
 };
 
 /// Per-engine state of the tweening engine (Engine::Service<TweenManager>()).
@@ -185,8 +210,7 @@ class TweenManager final : public EngineService {
   bool activeDirty_ = false;
   uint32_t lastAllocated_ = 0;
   Engine::HookId hook_ = 0;
-  // Deques keep records in place while the pools grow from inside a callback.
-  std::deque<TweenCore> tweeners_, sequences_;
+  CorePool tweeners_, sequences_;
   std::vector<uint32_t> freeTweeners_, freeSequences_;
   std::vector<uint32_t> active_;  // top-level slots, in creation order
   std::vector<uint32_t> toRelease_;
