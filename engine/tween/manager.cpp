@@ -140,7 +140,8 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.duration = c.delay = 0.0f;
   c.loops = 1;
   c.loopType = LoopType::Restart;
-  c.position = c.delayElapsed = 0.0;
+  c.position = c.delayElapsed = c.loopStart = c.invDuration = 0.0;
+  c.loopIndex = 0;
   c.ease = kDefaultEase;
   c.customEase = nullptr;
   c.id = TweenId();
@@ -211,11 +212,36 @@ void TweenManager::Update() {
   Update(t.deltaTime, t.unscaledDeltaTime, t.timeScale == 0.0f);
 }
 
+// The walk is bound by memory: records, lifetime blocks and transforms sit in different places.
+// Asking for them a few tweens ahead lets those loads overlap instead of queueing.
+void TweenManager::Prefetch(size_t i, size_t n) const {
+  constexpr size_t kAhead = 4;
+  if (i + 2 * kAhead < n) {
+    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead]));
+    __builtin_prefetch(far);
+    __builtin_prefetch(far + 64);
+  }
+  if (i + kAhead < n) {
+    const TweenCore& near = At(active_[i + kAhead]);
+    if (near.targetLive) __builtin_prefetch(near.targetLive);
+    if (near.transform) {
+      __builtin_prefetch(near.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(near.transform) + 64);
+    }
+    if (!near.items.empty()) {
+      __builtin_prefetch(near.items.data());
+      for (const SeqItem& it : near.items)
+        if (it.child != SeqItem::kNoChild) __builtin_prefetch(&At(it.child));
+    }
+  }
+}
+
 void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
   BusyScope busy(*this);
   // Tweens made by callbacks during this update take their first step in the next one.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
+    Prefetch(i, n);
     TweenCore& c = At(active_[i]);
     if (!c.inUse || c.killed || c.nested || c.paused) continue;
     if (!Alive(c)) {

@@ -9,19 +9,31 @@ namespace eng {
 namespace {
 // A frame that jumps over more loops than this replays only the last ones.
 constexpr long long kMaxLoopsPerStep = 4;
-
-struct LoopPoint {
-  long long loop;
-  double local;
-};
-
-LoopPoint LoopAt(double pos, double duration, double total, int loops) {
-  if (loops > 0 && pos >= total) return {loops - 1, duration};
-  long long loop = static_cast<long long>(std::floor(pos / duration));
-  double local = pos - static_cast<double>(loop) * duration;
-  return {loop, std::min(local, duration)};
-}
 }  // namespace
+
+TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double total) {
+  double d = c.duration;
+  if (c.loops > 0 && pos >= total) return {c.loops - 1, d};
+  if (pos < c.loopStart) {
+    c.loopStart = 0.0;
+    c.loopIndex = 0;
+  }
+  double local = pos - c.loopStart;
+  if (local >= d) {
+    if (local < 4.0 * d) {
+      do {
+        local -= d;
+        c.loopStart += d;
+        ++c.loopIndex;
+      } while (local >= d);
+    } else {
+      c.loopIndex = static_cast<long long>(std::floor(pos / d));
+      c.loopStart = static_cast<double>(c.loopIndex) * d;
+      local = std::max(0.0, pos - c.loopStart);
+    }
+  }
+  return {c.loopIndex, std::min(local, d)};
+}
 
 double TweenManager::TotalSpan(const TweenCore& c) const {
   if (c.duration <= 0.0f) return 0.0;
@@ -32,6 +44,7 @@ double TweenManager::TotalSpan(const TweenCore& c) const {
 void TweenManager::Goto(TweenCore& c, double pos) {
   if (!c.started) {
     c.started = true;
+    c.invDuration = c.duration > 0.0f ? 1.0 / c.duration : 0.0;
     Startup(c);
     Invoke(c.onStart, "OnStart");
     if (c.killed) return;
@@ -54,10 +67,10 @@ void TweenManager::GotoTweener(TweenCore& c, double pos) {
     Apply(c, 1.0f);
     return;
   }
-  LoopPoint p = LoopAt(pos, c.duration, TotalSpan(c), c.loops);
+  LoopPoint p = Locate(c, pos, TotalSpan(c));
   double local = p.local;
   if (c.loopType == LoopType::Yoyo && (p.loop & 1)) local = c.duration - local;
-  Apply(c, static_cast<float>(local / c.duration));
+  Apply(c, static_cast<float>(local * c.invDuration));
 }
 
 void TweenManager::GotoSequence(TweenCore& c, double pos) {
@@ -72,8 +85,10 @@ void TweenManager::GotoSequence(TweenCore& c, double pos) {
   bool yoyo = c.loopType == LoopType::Yoyo;
   // A yoyo sequence plays its odd loops backwards: timeline time runs from d down to 0.
   auto timelineAt = [&](long long loop, double local) { return (yoyo && (loop & 1)) ? d - local : local; };
-  LoopPoint from = LoopAt(prev, d, total, c.loops);
-  LoopPoint to = LoopAt(pos, d, total, c.loops);
+  // The bookkeeping still describes `prev`, where the last step left the sequence.
+  LoopPoint from{c.loopIndex, std::min(prev - c.loopStart, d)};
+  if (prev < c.loopStart) from = {0, prev};
+  LoopPoint to = Locate(c, pos, total);
   if (to.loop == from.loop) {
     StepTimeline(c, timelineAt(from.loop, from.local), timelineAt(to.loop, to.local));
     return;

@@ -77,6 +77,10 @@ struct TweenCore {
   // Positions are doubles so that long runs of frame steps stay exact to the frame.
   double position = 0.0;
   double delayElapsed = 0.0;
+  // The loop `position` is in, kept up to date step by step so a frame needs no division.
+  double loopStart = 0.0;
+  long long loopIndex = 0;
+  double invDuration = 0.0;
   // [hot] what is written. Rotations keep their quaternions (x, y, z, w) in startV and endV.
   Transform* transform = nullptr;
   // Lifetime blocks read every frame; owned by the shared pointers below.
@@ -184,9 +188,16 @@ class TweenManager final : public EngineService {
   bool Matches(const TweenCore& c, const TweenId& id) const;
   bool Alive(const TweenCore& c) const;
   void StepTop(TweenCore& c, double dt);
+  void Prefetch(size_t i, size_t n) const;
   // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
   void Goto(TweenCore& c, double pos);
   void GotoTweener(TweenCore& c, double pos);
+  struct LoopPoint {
+    long long loop;
+    double local;
+  };
+  // Where `pos` falls in the loops of `c`; moves c's loop bookkeeping there.
+  LoopPoint Locate(TweenCore& c, double pos, double total);
   void GotoSequence(TweenCore& c, double pos);
   void StepTimeline(TweenCore& seq, double from, double to);
   void RewindTimeline(TweenCore& seq);
