@@ -23,13 +23,6 @@ uint32_t& NextSerial() {
 }
 }  // namespace
 
-struct TweenManager::BusyScope {
-  TweenManager& m;
-  explicit BusyScope(TweenManager& manager) : m(manager) { ++m.busy_; }
-  ~BusyScope() {
-    if (--m.busy_ == 0) m.Reap();
-  }
-};
 
 TweenManager::TweenManager() : serial_(NextSerial()++) {
   // The pools are made on first use, so a capacity set before any tween is exact.
@@ -202,78 +195,9 @@ void TweenManager::Reap() {
 
 // [SECTION] update
 
-bool TweenManager::Alive(const TweenCore& c) const {
-  auto ok = [](const detail::Lifetime* l) { return !l || l->target != nullptr; };
-  return ok(c.targetLive) && ok(c.linkLive) && ok(c.idLive);
-}
-
 void TweenManager::Update() {
   const TimeState& t = engine_->time();
   Update(t.deltaTime, t.unscaledDeltaTime, t.timeScale == 0.0f);
-}
-
-// The walk is bound by memory: records, lifetime blocks and transforms sit in different places.
-// Asking for them a few tweens ahead lets those loads overlap instead of queueing.
-void TweenManager::Prefetch(size_t i, size_t n) const {
-  constexpr size_t kAhead = 4;
-  if (i + 2 * kAhead < n) {
-    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead]));
-    __builtin_prefetch(far);
-    __builtin_prefetch(far + 64);
-  }
-  if (i + kAhead < n) {
-    const TweenCore& near = At(active_[i + kAhead]);
-    if (near.targetLive) __builtin_prefetch(near.targetLive);
-    if (near.transform) {
-      __builtin_prefetch(near.transform);
-      __builtin_prefetch(reinterpret_cast<const char*>(near.transform) + 64);
-    }
-    if (!near.items.empty()) {
-      __builtin_prefetch(near.items.data());
-      for (const SeqItem& it : near.items)
-        if (it.child != SeqItem::kNoChild) __builtin_prefetch(&At(it.child));
-    }
-  }
-}
-
-void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
-  BusyScope busy(*this);
-  // Tweens made by callbacks during this update take their first step in the next one.
-  size_t n = active_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Prefetch(i, n);
-    TweenCore& c = At(active_[i]);
-    if (!c.inUse || c.killed || c.nested || c.paused) continue;
-    if (!Alive(c)) {
-      Discard(c);
-      continue;
-    }
-    if (timeScaleZero && !c.unscaled) continue;
-    try {
-      StepTop(c, c.unscaled ? unscaledDelta : scaledDelta);
-    } catch (const std::exception& e) {
-      Log::Error("[Tween] A tween failed and was killed: {}", e.what());
-      Discard(c);
-    } catch (...) {
-      Log::Error("[Tween] A tween failed and was killed");
-      Discard(c);
-    }
-  }
-}
-
-void TweenManager::StepTop(TweenCore& c, double dt) {
-  if (c.fresh) {
-    c.fresh = false;
-    dt = 0.0;
-  }
-  if (c.delayElapsed < c.delay) {
-    c.delayElapsed += dt;
-    if (c.delayElapsed < c.delay) return;
-    dt = c.delayElapsed - c.delay;
-    c.delayElapsed = c.delay;
-  }
-  Goto(c, c.position + dt);
-  if (!c.killed && c.complete) Finish(c);
 }
 
 void TweenManager::Finish(TweenCore& c) {

@@ -1,5 +1,7 @@
-// Moving a tween or a sequence's timeline to a point in time: loops, nested tweens, callbacks.
+// The per-frame path, kept in one file so it inlines: stepping tweens and sequences through
+// time (loops, nested tweens, callbacks) and writing their values.
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/tween/tween_internal.h"
 
 #include <algorithm>
@@ -9,7 +11,92 @@ namespace eng {
 namespace {
 // A frame that jumps over more loops than this replays only the last ones.
 constexpr long long kMaxLoopsPerStep = 4;
+
+Vec3 V3(const Vec4& v) { return Vec3(v); }
+
+// A decaying swing that starts and ends at 0; the swings back are scaled by elasticity.
+float PunchWave(float t, int vibrato, float elasticity) {
+  if (t <= 0.0f || t >= 1.0f) return 0.0f;
+  float s = std::sin(Mathf::PI * static_cast<float>(std::max(vibrato, 1)) * t);
+  if (s < 0.0f) s *= Mathf::Clamp01(elasticity);
+  return s * (1.0f - t);
+}
+
 }  // namespace
+
+bool TweenManager::Alive(const TweenCore& c) const {
+  auto ok = [](const detail::Lifetime* l) { return !l || l->target != nullptr; };
+  return ok(c.targetLive) && ok(c.linkLive) && ok(c.idLive);
+}
+
+// The walk is bound by memory: records, lifetime blocks and transforms sit in different places.
+// Asking for them a few tweens ahead lets those loads overlap instead of queueing.
+void TweenManager::Prefetch(size_t i, size_t n) const {
+  constexpr size_t kAhead = 12;
+  if (i + 2 * kAhead < n) {
+    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead]));
+    __builtin_prefetch(far);
+    __builtin_prefetch(far + 64);
+  }
+  if (i + kAhead < n) {
+    const TweenCore& near = At(active_[i + kAhead]);
+    if (near.targetLive) __builtin_prefetch(near.targetLive);
+    if (near.transform) {
+      __builtin_prefetch(near.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(near.transform) + 64);
+    }
+    if (!near.items.empty()) {
+      __builtin_prefetch(near.items.data());
+      for (const SeqItem& it : near.items)
+        if (it.child != SeqItem::kNoChild) __builtin_prefetch(&At(it.child));
+    }
+  }
+}
+
+void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
+  BusyScope busy(*this);
+  // Tweens made by callbacks during this update take their first step in the next one.
+  size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Prefetch(i, n);
+    TweenCore& c = At(active_[i]);
+    if (!c.inUse || c.killed || c.nested || c.paused) continue;
+    if (!Alive(c)) {
+      Discard(c);
+      continue;
+    }
+    if (timeScaleZero && !c.unscaled) continue;
+    try {
+      StepTop(c, c.unscaled ? unscaledDelta : scaledDelta);
+    } catch (const std::exception& e) {
+      Log::Error("[Tween] A tween failed and was killed: {}", e.what());
+      Discard(c);
+    } catch (...) {
+      Log::Error("[Tween] A tween failed and was killed");
+      Discard(c);
+    }
+  }
+}
+
+void TweenManager::StepTop(TweenCore& c, double dt) {
+  if (c.fresh) {
+    c.fresh = false;
+    dt = 0.0;
+  }
+  if (c.delayElapsed < c.delay) {
+    c.delayElapsed += dt;
+    if (c.delayElapsed < c.delay) return;
+    dt = c.delayElapsed - c.delay;
+    c.delayElapsed = c.delay;
+  }
+  Goto(c, c.position + dt);
+  if (!c.killed && c.complete) Finish(c);
+}
+
+float TweenManager::Eased(const TweenCore& c, float t) const {
+  if (c.ease == Ease::Custom && c.customEase) return c.customEase(Mathf::Clamp01(t));
+  return EaseValue(c.ease, t);
+}
 
 TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double total) {
   double d = c.duration;
@@ -183,6 +270,89 @@ void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, Tw
   double end = std::max(0.0, at) + child.delay + TotalSpan(child);
   seq.duration = std::max(seq.duration, static_cast<float>(end));
   seq.lastInsertTime = std::max(0.0, at);
+}
+
+void TweenManager::Apply(TweenCore& c, float t) {
+  Transform* tr = c.transform;
+  float e = Eased(c, t);
+  auto lerp4 = [&c, e] { return c.startV + (c.endV - c.startV) * e; };
+  auto slerp = [&c, e] { return SlerpUnclamped(Vec4ToQuat(c.startV), Vec4ToQuat(c.endV), e); };
+  auto withAxis = [&c, e](Vec3 v) {
+    v[c.axis] = c.startV.x + (c.endV.x - c.startV.x) * e;
+    return v;
+  };
+  auto blendDelta = [&c, e] {
+    Vec3 offset = V3(c.endV) * e;
+    Vec3 delta = offset - c.lastOffset;
+    c.lastOffset = offset;
+    return delta;
+  };
+  switch (c.prop) {
+    case TweenProp::None:
+      break;
+    case TweenProp::Position:
+      tr->SetPosition(V3(lerp4()));
+      break;
+    case TweenProp::LocalPosition:
+      tr->SetLocalPosition(V3(lerp4()));
+      break;
+    case TweenProp::LocalScale:
+      tr->SetLocalScale(V3(lerp4()));
+      break;
+    case TweenProp::PositionAxis:
+      tr->SetPosition(withAxis(tr->position()));
+      break;
+    case TweenProp::LocalPositionAxis:
+      tr->SetLocalPosition(withAxis(tr->localPosition()));
+      break;
+    case TweenProp::LocalScaleAxis:
+      tr->SetLocalScale(withAxis(tr->localScale()));
+      break;
+    case TweenProp::Rotation:
+      tr->SetRotation(slerp());
+      break;
+    case TweenProp::LocalRotation:
+      tr->SetLocalRotation(slerp());
+      break;
+    case TweenProp::BlendPosition:
+      tr->SetPosition(tr->position() + blendDelta());
+      break;
+    case TweenProp::BlendLocalPosition:
+      tr->SetLocalPosition(tr->localPosition() + blendDelta());
+      break;
+    case TweenProp::BlendLocalScale:
+      tr->SetLocalScale(tr->localScale() + blendDelta());
+      break;
+    case TweenProp::PunchLocalScale:
+      tr->SetLocalScale(V3(c.startV + c.endV * PunchWave(e, c.vibrato, c.elasticity)));
+      break;
+    case TweenProp::PunchLocalPosition:
+      tr->SetLocalPosition(V3(c.startV + c.endV * PunchWave(e, c.vibrato, c.elasticity)));
+      break;
+    case TweenProp::PunchFn:
+      c.set4(c.startV + c.endV * PunchWave(e, c.vibrato, c.elasticity));
+      break;
+    case TweenProp::Fade:
+      c.fade->SetAlpha(lerp4().x);
+      break;
+    case TweenProp::Color:
+      c.color->SetColor(lerp4());
+      break;
+    case TweenProp::Float:
+    case TweenProp::Vector:
+      c.set4(lerp4());
+      break;
+    case TweenProp::Int:
+      c.set4(Vec4(static_cast<float>(Mathf::RoundToInt(lerp4().x)), 0.0f, 0.0f, 0.0f));
+      break;
+    case TweenProp::QuatFn:
+      c.setQ(slerp());
+      break;
+    case TweenProp::TextHook:
+    case TweenProp::TextFn:
+      ApplyText(c, e);
+      break;
+  }
 }
 
 }  // namespace eng

@@ -215,7 +215,14 @@ class TweenManager final : public EngineService {
   friend class Tween;
   friend class Sequence;
 
-  struct BusyScope;
+  // While one is alive, released records wait for Reap(): a walk never sees a record vanish.
+  struct BusyScope {
+    TweenManager& m;
+    explicit BusyScope(TweenManager& manager) : m(manager) { ++m.busy_; }
+    ~BusyScope() {
+      if (--m.busy_ == 0) m.Reap();
+    }
+  };
   Engine* engine_ = nullptr;
   uint32_t serial_ = 0;
   bool activeDirty_ = false;
