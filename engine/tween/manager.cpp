@@ -55,8 +55,12 @@ TweenManager* TweenManager::FromSerial(uint32_t serial) {
 // [SECTION] pool
 
 void TweenManager::SetCapacity(int tweeners, int sequences) {
-  tweeners = std::max(tweeners, 1);
-  sequences = std::max(sequences, 1);
+  constexpr int kMost = 100000;
+  if (tweeners > kMost || sequences > kMost)
+    Log::Warning("[Tween] A capacity of {} tweens and {} sequences is more than a game needs: held to {}",
+                 tweeners, sequences, kMost);
+  tweeners = std::clamp(tweeners, 1, kMost);
+  sequences = std::clamp(sequences, 1, kMost);
   while (static_cast<int>(tweeners_.size()) < tweeners) {
     auto& c = tweeners_.emplace_back();
     c.self = static_cast<uint32_t>(tweeners_.size() - 1);
@@ -237,6 +241,10 @@ void TweenManager::KillCore(TweenCore& c, bool complete) {
     return;
   }
   BusyScope busy(*this);
+  if (!Alive(c)) {
+    Discard(c);  // its handlers may belong to the destroyed object
+    return;
+  }
   if (complete && !c.complete) {
     CompleteCore(c);
     return;  // completing kills it

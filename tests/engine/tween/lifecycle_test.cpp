@@ -132,6 +132,17 @@ TEST_F(TweenTest, TargetDestroyedMidTweenIsKilledAndNeverWrittenAgain) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, KillingATweenWhoseTargetWasJustDestroyedRunsNoHandler) {
+  Tweens::Scale(tr, 3.0f, 1.0f).SetId("board").OnKill(Record("kill")).OnComplete(Record("complete"));
+  Play(0.1);
+  Destroy(box);
+  engine.RunFrames(1);  // the tween ran in this frame; the box went at its end
+  Tweens::Complete("board");
+  Tweens::Kill("board");
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, NestedTweenOfADestroyedObjectIsSkippedWhileItsSequenceGoesOn) {
   GameObject* pickup = GameObject::Create("Pickup");
   Sequence s = Tweens::NewSequence();
