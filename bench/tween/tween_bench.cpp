@@ -44,9 +44,9 @@ struct RaceLoad {
   std::vector<float> numbers = std::vector<float>(kTweens, 0.0f);
   int callbacks = 0;
 
-  RaceLoad() {
+  explicit RaceLoad(int extraTweens = 0) {
     Log::SetEcho(false);
-    Tweens::SetTweensCapacity(kTweens, kSequences);
+    Tweens::SetTweensCapacity(kTweens + extraTweens, kSequences);
     std::vector<GameObject*> objects;
     for (int i = 0; i < kLoose + kSequences; ++i) objects.push_back(GameObject::Create("Thing"));
     for (int i = 0; i < kLoose; ++i) {
@@ -104,9 +104,9 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameWithTweens)->Unit(benchmark::kMicrosecond);
 
-// Churn: each frame 20 short moves end and 20 new ones take their pooled slots.
+// Churn: each frame 20 moves are killed by their object and 20 new ones take their pooled slots.
 void BM_TweenChurn(benchmark::State& state) {
-  RaceLoad load;
+  RaceLoad load(20);
   TweenManager& m = TweenManager::Get();
   std::vector<GameObject*> movers;
   for (int i = 0; i < 20; ++i) movers.push_back(GameObject::Create("Mover"));

@@ -105,6 +105,9 @@ Tween& Tween::SetId(TweenId id) {
   if (TweenCore* c = Core()) {
     c->idLife = id.kind() == TweenId::Kind::Object ? id.objectLife().lock() : nullptr;
     c->idLive = c->idLife.get();
+    c->idKey = id.objectKey();
+    c->idNumber = id.number();
+    c->idKind = id.kind();
     c->id = std::move(id);
   }
   return *this;

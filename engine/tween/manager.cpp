@@ -107,7 +107,8 @@ uint32_t TweenManager::Allocate(bool sequence) {
   freeList.pop_back();
   TweenCore& c = At(slot);
   c.inUse = true;
-  active_.push_back(slot);
+  if (active_.size() == active_.capacity() && busy_ == 0) Compact();
+  active_.push_back({slot, c.gen});
   lastAllocated_ = slot;
   return slot;
 }
@@ -142,7 +143,9 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.ease = kDefaultEase;
   c.customEase = nullptr;
   c.id = TweenId();
-  c.targetKey = c.ownerKey = nullptr;
+  c.targetKey = c.ownerKey = c.idKey = nullptr;
+  c.idNumber = 0;
+  c.idKind = TweenId::Kind::None;
   c.targetLive = c.linkLive = c.idLive = nullptr;
   c.targetLife.reset();
   c.ownerLife.reset();
@@ -188,13 +191,12 @@ void TweenManager::Reap() {
   if (busy_ > 0) return;
   for (size_t i = 0; i < toRelease_.size(); ++i) Release(toRelease_[i]);
   toRelease_.clear();
-  if (activeDirty_) {
-    activeDirty_ = false;
-    std::erase_if(active_, [this](uint32_t s) {
-      const TweenCore& c = At(s);
-      return !c.inUse || c.nested;
-    });
-  }
+}
+
+void TweenManager::Compact() {
+  if (busy_ > 0 || !activeDirty_) return;
+  activeDirty_ = false;
+  std::erase_if(active_, [this](const ActiveEntry& e) { return Live(e) == nullptr; });
 }
 
 // [SECTION] update
@@ -296,9 +298,10 @@ bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
   if (id.kind() == TweenId::Kind::Object) {
     const detail::Lifetime* key = id.objectKey();
     if (!key) return false;
-    return c.id.objectKey() == key || c.targetKey == key || c.ownerKey == key;
+    return c.idKey == key || c.targetKey == key || c.ownerKey == key;
   }
-  return !id.empty() && c.id == id;
+  if (id.empty() || c.idKind != id.kind()) return false;
+  return id.kind() == TweenId::Kind::Number ? c.idNumber == id.number() : c.id == id;
 }
 
 int TweenManager::KillMatching(const TweenId& id, bool complete) {
@@ -307,8 +310,9 @@ int TweenManager::KillMatching(const TweenId& id, bool complete) {
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
-    TweenCore& c = At(active_[i]);
-    if (!c.inUse || c.killed || c.nested || !Matches(c, id)) continue;
+    TweenCore* live = Live(active_[i]);
+    if (!live || live->killed || !Matches(*live, id)) continue;
+    TweenCore& c = *live;
     KillCore(c, complete);
     ++count;
   }
@@ -321,8 +325,9 @@ int TweenManager::CompleteMatching(const TweenId& id) {
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
-    TweenCore& c = At(active_[i]);
-    if (!c.inUse || c.killed || c.nested || !Matches(c, id)) continue;
+    TweenCore* live = Live(active_[i]);
+    if (!live || live->killed || !Matches(*live, id)) continue;
+    TweenCore& c = *live;
     CompleteCore(c);
     ++count;
   }
@@ -330,9 +335,9 @@ int TweenManager::CompleteMatching(const TweenId& id) {
 }
 
 bool TweenManager::AnyMatching(const TweenId& id) {
-  for (uint32_t s : active_) {
-    const TweenCore& c = At(s);
-    if (c.inUse && !c.killed && !c.nested && !c.complete && Alive(c) && Matches(c, id)) return true;
+  for (const ActiveEntry& e : active_) {
+    const TweenCore* c = Live(e);
+    if (c && !c->killed && !c->complete && Alive(*c) && Matches(*c, id)) return true;
   }
   return false;
 }
@@ -343,8 +348,9 @@ int TweenManager::KillAll(bool complete) {
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
-    TweenCore& c = At(active_[i]);
-    if (!c.inUse || c.killed || c.nested) continue;
+    TweenCore* live = Live(active_[i]);
+    if (!live || live->killed) continue;
+    TweenCore& c = *live;
     KillCore(c, complete);
     ++count;
   }
@@ -353,9 +359,9 @@ int TweenManager::KillAll(bool complete) {
 
 int TweenManager::ActiveCount() const {
   int count = 0;
-  for (uint32_t s : active_) {
-    const TweenCore& c = At(s);
-    if (c.inUse && !c.killed && !c.nested) ++count;
+  for (const ActiveEntry& e : active_) {
+    const TweenCore* c = Live(e);
+    if (c && !c->killed) ++count;
   }
   return count;
 }

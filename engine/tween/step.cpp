@@ -34,12 +34,12 @@ bool TweenManager::Alive(const TweenCore& c) const {
 void TweenManager::Prefetch(size_t i, size_t n) const {
   constexpr size_t kAhead = 12;
   if (i + 2 * kAhead < n) {
-    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead]));
+    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead].slot));
     __builtin_prefetch(far);
     __builtin_prefetch(far + 64);
   }
   if (i + kAhead < n) {
-    const TweenCore& near = At(active_[i + kAhead]);
+    const TweenCore& near = At(active_[i + kAhead].slot);
     if (near.targetLive) __builtin_prefetch(near.targetLive);
     if (near.transform) {
       __builtin_prefetch(near.transform);
@@ -54,28 +54,32 @@ void TweenManager::Prefetch(size_t i, size_t n) const {
 }
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
-  BusyScope busy(*this);
-  // Tweens made by callbacks during this update take their first step in the next one.
-  size_t n = active_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Prefetch(i, n);
-    TweenCore& c = At(active_[i]);
-    if (!c.inUse || c.killed || c.nested || c.paused) continue;
-    if (!Alive(c)) {
-      Discard(c);
-      continue;
-    }
-    if (timeScaleZero && !c.unscaled) continue;
-    try {
-      StepTop(c, c.unscaled ? unscaledDelta : scaledDelta);
-    } catch (const std::exception& e) {
-      Log::Error("[Tween] A tween failed and was killed: {}", e.what());
-      Discard(c);
-    } catch (...) {
-      Log::Error("[Tween] A tween failed and was killed");
-      Discard(c);
+  {
+    BusyScope busy(*this);
+    // Tweens made by callbacks during this update take their first step in the next one.
+    size_t n = active_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Prefetch(i, n);
+      TweenCore* live = Live(active_[i]);
+      if (!live || live->killed || live->paused) continue;
+      TweenCore& c = *live;
+      if (!Alive(c)) {
+        Discard(c);
+        continue;
+      }
+      if (timeScaleZero && !c.unscaled) continue;
+      try {
+        StepTop(c, c.unscaled ? unscaledDelta : scaledDelta);
+      } catch (const std::exception& e) {
+        Log::Error("[Tween] A tween failed and was killed: {}", e.what());
+        Discard(c);
+      } catch (...) {
+        Log::Error("[Tween] A tween failed and was killed");
+        Discard(c);
+      }
     }
   }
+  Compact();
 }
 
 void TweenManager::StepTop(TweenCore& c, double dt) {

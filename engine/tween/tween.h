@@ -71,6 +71,8 @@ class TweenId {
   /// The object's lifetime block (Kind::Object only), for liveness checks and matching.
   const detail::Lifetime* objectKey() const { return key_; }
   const std::weak_ptr<detail::Lifetime>& objectLife() const { return life_; }
+  int64_t number() const { return number_; }
+  const std::string& text() const { return text_; }
 
  private:
   Kind kind_ = Kind::None;

@@ -88,6 +88,12 @@ struct TweenCore {
   const detail::Lifetime* linkLive = nullptr;
   const detail::Lifetime* idLive = nullptr;
   Vec4 startV{0.0f}, endV{0.0f};
+  // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
+  const detail::Lifetime* targetKey = nullptr;
+  const detail::Lifetime* ownerKey = nullptr;  // the target component's object
+  const detail::Lifetime* idKey = nullptr;
+  int64_t idNumber = 0;
+  TweenId::Kind idKind = TweenId::Kind::None;
   // [warm] used by some kinds only.
   Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
   uint32_t parent = SeqItem::kNoChild;
@@ -102,8 +108,6 @@ struct TweenCore {
   // Held strongly so that a lifetime block's address is never reused while a tween compares it.
   // A component's block is cleared with its object's, so the target's alone tells liveness.
   std::shared_ptr<detail::Lifetime> targetLife, ownerLife, linkLife, idLife;
-  const detail::Lifetime* targetKey = nullptr;
-  const detail::Lifetime* ownerKey = nullptr;  // the target component's object
   IFadeTarget* fade = nullptr;
   IColorTarget* color = nullptr;
   ITextTarget* text = nullptr;
@@ -230,7 +234,23 @@ class TweenManager final : public EngineService {
   Engine::HookId hook_ = 0;
   CorePool tweeners_, sequences_;
   std::vector<uint32_t> freeTweeners_, freeSequences_;
-  std::vector<uint32_t> active_;  // top-level slots, in creation order
+  // Top-level tweens in creation order. An entry whose generation no longer matches its slot is
+  // stale (released, maybe reused); stale entries are dropped once per frame, not per kill.
+  struct ActiveEntry {
+    uint32_t slot;
+    uint32_t gen;
+  };
+  std::vector<ActiveEntry> active_;
+  // The live record of an entry, or nullptr when the entry is stale.
+  TweenCore* Live(const ActiveEntry& e) {
+    TweenCore& c = At(e.slot);
+    return c.inUse && c.gen == e.gen && !c.nested ? &c : nullptr;
+  }
+  const TweenCore* Live(const ActiveEntry& e) const {
+    const TweenCore& c = At(e.slot);
+    return c.inUse && c.gen == e.gen && !c.nested ? &c : nullptr;
+  }
+  void Compact();
   std::vector<uint32_t> toRelease_;
   int busy_ = 0;  // > 0 while iterating: releases wait for Reap()
   bool grewWarned_ = false;
