@@ -89,7 +89,7 @@ struct Result {
   std::string ResponseString;
   std::string ErrorString;
   bool IsSuccess = false;
-  /// HTTP status of the answer, 0 when none arrived (lets the sender tell 5xx from 4xx).
+  /// HTTP status of a complete answer, 0 after a network error (lets the sender tell 5xx from 4xx).
   long Status = 0;
 };
 

@@ -61,11 +61,7 @@ void GameEventSender::Init(bool isRelease) {
   _pauseSub = app.Subscribe(this, [this](bool paused) {
     if (paused) KeepPendingEvents();
   });
-  _quitSub = eng::Application::quitting().Subscribe(this, [this] {
-    for (auto& batch : _inFlight) Requeue(std::move(batch));
-    _inFlight.clear();
-    KeepPendingEvents();
-  });
+  _quitSub = eng::Application::quitting().Subscribe(this, [this] { KeepPendingEvents(); });
 
   StartAttributionSdk();
 

@@ -9,7 +9,8 @@ double gTotal = 20.0;
 
 Result ResultOf(const eng::HttpRequest& req) {
   Result r = req.isSuccess() ? Result(true, req.text()) : Result(false, req.error());
-  r.Status = req.status();
+  // A cut-off answer is a network failure whatever status line came before the cut.
+  r.Status = req.outcome() == eng::HttpOutcome::NetworkError ? 0 : req.status();
   return r;
 }
 

@@ -1,0 +1,97 @@
+// The local event collector: an HTTP server on 127.0.0.1 that takes the event kit's batches and
+// session pings, checks and stores them in SQLite, and shows them on a self-refreshing page.
+//
+//   POST /ev          batch document; "X-App-Key" must match (401), the document must be valid (400)
+//   POST /ping        a session ping; stored with its headers
+//   GET  /            the latest events and pings (HTML, refreshes every 2 s)
+//   GET  /api/events  JSON; filters ?type=, ?installation_id=, ?limit=
+//   GET  /api/pings   JSON; filters ?installation_id=, ?limit=
+//
+// A test mode answers chosen requests with a failure (status 500, a delay, a dropped connection).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace collector {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  /// 0 picks a free port (see Collector::port()).
+  int port = 0;
+  /// SQLite file; ":memory:" keeps everything in memory.
+  std::string dbPath = ":memory:";
+  /// The key batches must carry in "X-App-Key". Never logged or stored.
+  std::string appKey;
+  /// Requests whose body is larger are refused.
+  size_t maxBodyBytes = 4 * 1024 * 1024;
+};
+
+/// How the test mode answers.
+enum class FailureMode { None, Status500, Delay, Drop };
+
+/// One stored event: the event object as received, its batch's headers and receive time.
+struct StoredEvent {
+  int64_t id = 0;
+  int64_t receivedAtMs = 0;
+  std::string eventType;
+  std::string installationId;
+  std::string eventJson;
+  std::string headersJson;  // [[name, value], ...] with the app key masked
+};
+
+/// One stored ping.
+struct StoredPing {
+  int64_t id = 0;
+  int64_t receivedAtMs = 0;
+  std::string installationId;
+  std::string headersJson;
+};
+
+class Store;
+
+class Collector {
+ public:
+  explicit Collector(Options options);
+  ~Collector();
+  Collector(const Collector&) = delete;
+  Collector& operator=(const Collector&) = delete;
+
+  /// Opens the database and starts serving on a thread of its own; false with `error` on failure.
+  bool Start(std::string* error);
+  /// Serves on the calling thread until Stop() (the executable).
+  bool Run(std::string* error);
+  void Stop();
+  int port() const { return port_; }
+  std::string baseUrl() const;
+
+  /// Test mode: the next `count` requests to `path` ("/ev", "/ping" or "" for both; count < 0: all)
+  /// answer with `mode`; Delay waits `delaySeconds` before answering normally.
+  void SetFailure(FailureMode mode, int count = -1, double delaySeconds = 0.0, std::string path = "");
+  /// Requests received on /ev (accepted or not) and on /ping.
+  int batchRequests() const { return batchRequests_; }
+  int pingRequests() const { return pingRequests_; }
+
+  std::vector<StoredEvent> Events(const std::string& type = "", const std::string& installationId = "", int limit = 1000) const;
+  std::vector<StoredPing> Pings(const std::string& installationId = "", int limit = 1000) const;
+
+ private:
+  struct Impl;
+  bool Open(std::string* error);
+  Options options_;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+  std::atomic<int> batchRequests_{0};
+  std::atomic<int> pingRequests_{0};
+};
+
+/// The reason a batch document is refused, or nullopt when it is valid.
+std::optional<std::string> ValidateBatch(const std::string& body);
+/// Text made safe for HTML element content and attribute values.
+std::string EscapeHtml(const std::string& text);
+
+}  // namespace collector
