@@ -21,6 +21,7 @@ void Collider::OnEnable() {
   if (state_) return;
   state_ = std::make_unique<ColliderState>();
   state_->world = &CurrentWorld();
+  state_->transform = &transform();
   state_->world->AddCollider(this);
 }
 

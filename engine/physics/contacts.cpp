@@ -12,18 +12,32 @@ namespace {
 bool InWorld(const ObjectRef<Collider>& c) { return c && c->physicsState(); }
 
 /// Everything that hears a collider's contacts: its object's behaviours, then its body's.
-std::vector<ObjectRef<Behaviour>> Receivers(Collider& c) {
-  std::vector<ObjectRef<Behaviour>> out;
-  for (Behaviour* b : c.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
-  if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-    for (Behaviour* b : rb->gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
-  return out;
-}
+/// Taken as weak references first: a callback may remove components.
+struct Receivers {
+  static constexpr int kInline = 8;
+  ObjectRef<Behaviour> inline_[kInline];
+  std::vector<ObjectRef<Behaviour>> more;
+  int n = 0;
+  void Add(GameObject& g) {
+    Component* skip = &g.transform();
+    for (auto& c : g.components())
+      if (Behaviour* b = c.get() == skip ? nullptr : dynamic_cast<Behaviour*>(c.get())) {
+        if (n < kInline) inline_[n] = b;
+        else more.emplace_back(b);
+        ++n;
+      }
+  }
+  Behaviour* At(int i) const { return i < kInline ? inline_[i].get() : more[i - kInline].get(); }
+};
 
 template <class F>
 void Tell(Collider& self, F&& f) {
-  for (auto& ref : Receivers(self))
-    if (Behaviour* b = ref.get()) Engine::InvokeSafely(b->TypeName(), [&] { f(*b); });
+  Receivers r;
+  r.Add(self.gameObject());
+  if (ColliderState* st = self.physicsState(); st && st->body && &st->body->gameObject() != &self.gameObject())
+    r.Add(st->body->gameObject());
+  for (int i = 0; i < r.n; ++i)
+    if (Behaviour* b = r.At(i)) Engine::InvokeSafely(b->TypeName(), [&] { f(*b); });
 }
 
 Vec3 BodyVelocity(Collider* c) {
@@ -93,7 +107,8 @@ bool KeyLess(const PairRecord& x, const PairRecord& y) { return x.a != y.a ? x.a
 
 void WorldImpl::ProcessContacts() {
   // 1. The touching collider pairs of this step, from every manifold point.
-  std::vector<PairRecord> now;
+  std::vector<PairRecord>& now = scratchPairs;
+  now.clear();
   int count = dispatcher.getNumManifolds();
   for (int m = 0; m < count; ++m) {
     btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -111,8 +126,7 @@ void WorldImpl::ProcessContacts() {
       Collider* ca = swap ? c1 : c0;
       Collider* cb = swap ? c0 : c1;
       PairRecord* rec = nullptr;
-      for (auto it = now.rbegin(); it != now.rend() && it - now.rbegin() < 8; ++it)
-        if (it->ca.get() == ca && it->cb.get() == cb) rec = &*it;
+      if (!now.empty() && now.back().ca.get() == ca && now.back().cb.get() == cb) rec = &now.back();
       if (!rec) {
         now.emplace_back();
         rec = &now.back();
@@ -138,42 +152,43 @@ void WorldImpl::ProcessContacts() {
   }
   std::sort(now.begin(), now.end(), KeyLess);
   // Merge the records of one pair that came from several manifolds (compound children).
-  std::vector<PairRecord> merged;
-  for (auto& r : now) {
-    if (!merged.empty() && merged.back().a == r.a && merged.back().b == r.b) {
-      auto& m = merged.back();
-      m.points.insert(m.points.end(), r.points.begin(), r.points.end());
-      m.impulse += r.impulse;
+  size_t kept = 0;
+  for (size_t k = 0; k < now.size(); ++k) {
+    if (kept > 0 && now[kept - 1].a == now[k].a && now[kept - 1].b == now[k].b) {
+      auto& m = now[kept - 1];
+      m.points.insert(m.points.end(), now[k].points.begin(), now[k].points.end());
+      m.impulse += now[k].impulse;
     } else {
-      merged.push_back(std::move(r));
+      if (kept != k) now[kept] = std::move(now[k]);
+      ++kept;
     }
   }
+  now.resize(kept);
 
   // 2. Compare with the last step. Pairs whose collider left the world end silently.
-  std::vector<const PairRecord*> exits, enters, stays;
+  std::swap(previousPairs, pairs);
+  std::swap(pairs, now);
+  std::vector<PairRecord>& before = previousPairs;
+  exitList.clear();
+  enterList.clear();
+  stayList.clear();
   size_t i = 0, j = 0;
-  while (i < pairs.size() || j < merged.size()) {
-    if (j == merged.size() || (i < pairs.size() && KeyLess(pairs[i], merged[j]))) {
-      if (InWorld(pairs[i].ca) && InWorld(pairs[i].cb)) exits.push_back(&pairs[i]);
+  while (i < before.size() || j < pairs.size()) {
+    if (j == pairs.size() || (i < before.size() && KeyLess(before[i], pairs[j]))) {
+      if (InWorld(before[i].ca) && InWorld(before[i].cb)) exitList.push_back(i);
       ++i;
-    } else if (i == pairs.size() || KeyLess(merged[j], pairs[i])) {
-      enters.push_back(&merged[j++]);
+    } else if (i == before.size() || KeyLess(pairs[j], before[i])) {
+      enterList.push_back(j++);
     } else {
-      stays.push_back(&merged[j++]);
+      stayList.push_back(j++);
       ++i;
     }
   }
 
-  // 3. Tell. Callbacks may change the scene; only copies of the data are used from here.
-  std::vector<PairRecord> previous = std::move(pairs);
-  pairs = std::move(merged);
-  std::vector<PairRecord> tellExits, tellEnters, tellStays;
-  for (auto* p : exits) tellExits.push_back(*p);
-  for (auto* p : enters) tellEnters.push_back(*p);
-  for (auto* p : stays) tellStays.push_back(*p);
-  for (auto& p : tellExits) Deliver(p, Phase::Exit);
-  for (auto& p : tellEnters) Deliver(p, Phase::Enter);
-  for (auto& p : tellStays) Deliver(p, Phase::Stay);
+  // 3. Tell. Callbacks may change the scene but never these lists (only a step writes them).
+  for (size_t k : exitList) Deliver(before[k], Phase::Exit);
+  for (size_t k : enterList) Deliver(pairs[k], Phase::Enter);
+  for (size_t k : stayList) Deliver(pairs[k], Phase::Stay);
 }
 
 // [SECTION] 2D

@@ -46,9 +46,10 @@ std::vector<DebugLine> Physics::DebugLines() {
   }
   for (Rigidbody* rb : w.bodies) {
     BodyState* st = rb->physicsState();
-    if (!st->inWorld || !st->shape->isCompound()) continue;
+    const btCollisionShape* shape = st->body->getCollisionShape();
+    if (!st->inWorld || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
     draw.color = st->kinematic ? kKinematic : kDynamic;
-    w.world.debugDrawObject(st->body->getWorldTransform(), st->shape.get(), ToBt(Vec3(draw.color)));
+    w.world.debugDrawObject(st->body->getWorldTransform(), shape, ToBt(Vec3(draw.color)));
   }
   draw.color = kJoint;
   for (int i = 0; i < w.world.getNumConstraints(); ++i) w.world.debugDrawConstraint(w.world.getConstraint(i));

@@ -75,10 +75,10 @@ void WorldImpl::Sync() {
       Attach(c);
       continue;
     }
-    uint64_t version = c->transform().worldVersion();
+    uint64_t version = st->transform->worldVersion();
     if (version == st->seenVersion) continue;
     st->seenVersion = version;
-    Vec3 scale = c->transform().lossyScale();
+    Vec3 scale = st->transform->lossyScale();
     if (!Near(scale, st->scale)) {
       st->scale = scale;
       st->shapeDirty = true;
@@ -97,8 +97,10 @@ void WorldImpl::Sync() {
       continue;
     }
     if (!st->object) continue;
-    Rigidbody* want = FindBody(c);
-    bool fits = c->isTrigger() ? want == st->info.body : want == nullptr;
+    // A trigger riding on a body moves every step: checking it is still below that body is
+    // enough (a new body in between re-resolves everything anyway).
+    bool fits = st->info.body ? st->transform->IsChildOf(st->info.body->transform())
+                              : FindBody(c) == nullptr;
     if (!fits) {
       Detach(c);
       Attach(c);
@@ -204,6 +206,11 @@ void WorldImpl::Detach(Collider* c) {
       // The compound must let go of the child's shape now: the collider may be destroyed next.
       if (bs->shape && bs->shape->isCompound() && st->shape)
         static_cast<btCompoundShape*>(bs->shape.get())->removeChildShape(st->shape.get());
+      if (bs->body->getCollisionShape() == st->shape.get()) {
+        bs->shape = std::make_unique<btEmptyShape>();
+        bs->body->setCollisionShape(bs->shape.get());
+        bs->info.collider = nullptr;
+      }
       std::erase(bs->children, c);
       bs->dirty = true;
     }
@@ -281,29 +288,42 @@ void WorldImpl::RebuildBody(Rigidbody* rb) {
   }
   st->com = rb->autoCenterOfMass() ? (volume > 0.0f ? weighted / volume : Vec3(0.0f)) : rb->centerOfMassSetting();
 
-  std::unique_ptr<btCollisionShape> shape;
+  // One child at the body's centre needs no compound around it (the usual racer and piece).
+  std::unique_ptr<btCollisionShape> owned;
+  btCollisionShape* bodyShape = nullptr;
+  Collider* single = nullptr;
   if (used.empty()) {
-    shape = std::make_unique<btEmptyShape>();
+    owned = std::make_unique<btEmptyShape>();
+    bodyShape = owned.get();
   } else {
-    auto comp = std::make_unique<btCompoundShape>(used.size() > 8, static_cast<int>(used.size()));
-    for (Collider* c : used) {
-      ColliderState* cs = c->physicsState();
-      btTransform local = cs->rel;
-      local.setOrigin(local.getOrigin() - ToBt(st->com));
-      comp->addChildShape(local, cs->shape.get());
+    ColliderState* first = used.front()->physicsState();
+    btVector3 offset = first->rel.getOrigin() - ToBt(st->com);
+    bool centred = offset.length2() < 1e-10f && std::fabs(first->rel.getRotation().getW()) > 1.0f - 1e-7f;
+    if (used.size() == 1 && centred) {
+      single = used.front();
+      bodyShape = first->shape.get();
+    } else {
+      auto comp = std::make_unique<btCompoundShape>(used.size() > 8, static_cast<int>(used.size()));
+      for (Collider* c : used) {
+        ColliderState* cs = c->physicsState();
+        btTransform local = cs->rel;
+        local.setOrigin(local.getOrigin() - ToBt(st->com));
+        comp->addChildShape(local, cs->shape.get());
+      }
+      bodyShape = comp.get();
+      owned = std::move(comp);
     }
-    shape = std::move(comp);
   }
 
   float mass = st->kinematic ? 0.0f : rb->mass();
   btVector3 inertia(0, 0, 0);
   if (!st->kinematic) {
     if (used.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
-    else shape->calculateLocalInertia(mass, inertia);
+    else bodyShape->calculateLocalInertia(mass, inertia);
   }
-  b->setCollisionShape(shape.get());
-  std::swap(shape, st->shape);
-  shape.reset();
+  b->setCollisionShape(bodyShape);
+  std::swap(owned, st->shape);
+  owned.reset();
   oldShapes.clear();
   b->setMassProps(mass, inertia);
   // setMassProps marks a zero mass static; a kinematic body must stay kinematic.
@@ -338,7 +358,7 @@ void WorldImpl::RebuildBody(Rigidbody* rb) {
 
   st->info.kind = ObjectInfo::Kind::Body;
   st->info.body = rb;
-  st->info.collider = nullptr;
+  st->info.collider = single;
   st->info.dynamic = !st->kinematic;
   b->setUserPointer(&st->info);
   RefreshBodyLayers(rb);

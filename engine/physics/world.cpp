@@ -95,7 +95,7 @@ Collider* ColliderOf(const btCollisionObject* o, int index) {
   if (!info) return nullptr;
   if (info->kind != ObjectInfo::Kind::Body) return info->collider;
   const btCollisionShape* s = o->getCollisionShape();
-  if (!s || !s->isCompound()) return nullptr;
+  if (!s || !s->isCompound()) return info->collider;  // a body of one collider
   auto* comp = static_cast<const btCompoundShape*>(s);
   if (index < 0 || index >= comp->getNumChildShapes()) {
     if (comp->getNumChildShapes() != 1) return nullptr;

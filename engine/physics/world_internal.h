@@ -41,6 +41,7 @@ struct ObjectInfo {
 
 struct ColliderState {
   WorldImpl* world = nullptr;
+  Transform* transform = nullptr;  // cached: read for every collider on every step
   ObjectInfo info;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone (static or trigger) only
@@ -170,6 +171,9 @@ struct WorldImpl {
   std::vector<ConfigurableJoint*> joints;
   std::vector<Collider2D*> colliders2d;
   std::vector<PairRecord> pairs;
+  // Reused every step (no allocations once warm).
+  std::vector<PairRecord> previousPairs, scratchPairs;
+  std::vector<size_t> exitList, enterList, stayList;
   std::vector<Pair2D> pairs2d;
 };
 
