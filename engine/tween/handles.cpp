@@ -105,6 +105,7 @@ Tween& Tween::SetId(TweenId id) {
   if (TweenCore* c = Core()) {
     c->idLife = id.kind() == TweenId::Kind::Object ? id.objectLife().lock() : nullptr;
     c->idLive = c->idLife.get();
+    c->hasLinks = c->idLive || c->linkLive;
     c->idKey = id.objectKey();
     c->idNumber = id.number();
     c->idKind = id.kind();
@@ -130,6 +131,7 @@ Tween& Tween::SetLink(const Object* object) {
   if (TweenCore* c = Core()) {
     c->linkLife = object ? object->lifetime() : nullptr;
     c->linkLive = c->linkLife.get();
+    c->hasLinks = c->idLive || c->linkLive;
   }
   return *this;
 }

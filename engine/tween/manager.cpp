@@ -113,14 +113,6 @@ uint32_t TweenManager::Allocate(bool sequence) {
   return slot;
 }
 
-TweenCore& TweenManager::At(uint32_t slot) {
-  return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot];
-}
-
-const TweenCore& TweenManager::At(uint32_t slot) const {
-  return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot];
-}
-
 TweenCore* TweenManager::Resolve(uint32_t slot, uint32_t gen) {
   size_t index = slot & ~kSequenceBit;
   size_t size = (slot & kSequenceBit) ? sequences_.size() : tweeners_.size();
@@ -138,8 +130,10 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.duration = c.delay = 0.0f;
   c.loops = 1;
   c.loopType = LoopType::Restart;
-  c.position = c.delayElapsed = c.loopStart = c.invDuration = 0.0;
+  c.position = c.delayElapsed = c.loopStart = 0.0;
+  c.invDuration = 0.0f;
   c.loopIndex = 0;
+  c.hasLinks = false;
   c.ease = kDefaultEase;
   c.customEase = nullptr;
   c.id = TweenId();

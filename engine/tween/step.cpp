@@ -26,7 +26,8 @@ float PunchWave(float t, int vibrato, float elasticity) {
 
 bool TweenManager::Alive(const TweenCore& c) const {
   auto ok = [](const detail::Lifetime* l) { return !l || l->target != nullptr; };
-  return ok(c.targetLive) && ok(c.linkLive) && ok(c.idLive);
+  if (!ok(c.targetLive)) return false;
+  return !c.hasLinks || (ok(c.linkLive) && ok(c.idLive));
 }
 
 // The walk is bound by memory: records, lifetime blocks and transforms sit in different places.
@@ -99,7 +100,7 @@ void TweenManager::StepTop(TweenCore& c, double dt) {
 
 float TweenManager::Eased(const TweenCore& c, float t) const {
   if (c.ease == Ease::Custom && c.customEase) return c.customEase(Mathf::Clamp01(t));
-  return EaseValue(c.ease, t);
+  return detail::EaseEval(c.ease, t);
 }
 
 TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double total) {
@@ -118,7 +119,7 @@ TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double to
         ++c.loopIndex;
       } while (local >= d);
     } else {
-      c.loopIndex = static_cast<long long>(std::floor(pos / d));
+      c.loopIndex = static_cast<int32_t>(std::floor(pos / d));
       c.loopStart = static_cast<double>(c.loopIndex) * d;
       local = std::max(0.0, pos - c.loopStart);
     }
@@ -135,7 +136,7 @@ double TweenManager::TotalSpan(const TweenCore& c) const {
 void TweenManager::Goto(TweenCore& c, double pos) {
   if (!c.started) {
     c.started = true;
-    c.invDuration = c.duration > 0.0f ? 1.0 / c.duration : 0.0;
+    c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
     Startup(c);
     Invoke(c.onStart, "OnStart");
     if (c.killed) return;

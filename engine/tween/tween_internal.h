@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/tween/ease_internal.h"
 #include "engine/tween/tween.h"
 
 #include <memory>
@@ -47,10 +48,10 @@ struct SeqItem {
 };
 
 /// A pooled tween or sequence. Slots are reused; `gen` tells stale handles apart.
-/// The fields a frame reads come first and fit two cache lines for most tweens: the frame's
-/// walk over 1500 tweens is bound by memory, not arithmetic.
-struct TweenCore {
-  // [hot] identity, state and timing.
+/// The fields a frame reads fill the first two cache lines: the frame's walk over 1500 tweens
+/// is bound by memory more than by arithmetic, and this keeps it inside the core's cache.
+struct alignas(64) TweenCore {
+  // [hot, line 0] identity, state and timing.
   uint32_t gen = 1;
   uint32_t self = 0;  // own slot
   bool inUse = false;
@@ -65,6 +66,7 @@ struct TweenCore {
   bool unscaled = false;
   bool relative = false;
   bool hasOnUpdate = false;
+  bool hasLinks = false;  // a link or an object identifier to watch besides the target
   Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   TweenProp prop = TweenProp::None;
@@ -72,33 +74,34 @@ struct TweenCore {
   int loops = 1;
   float duration = 0.0f;
   float delay = 0.0f;
-  int vibrato = 10;
-  float elasticity = 1.0f;
   // Positions are doubles so that long runs of frame steps stay exact to the frame.
   double position = 0.0;
   double delayElapsed = 0.0;
   // The loop `position` is in, kept up to date step by step so a frame needs no division.
   double loopStart = 0.0;
-  long long loopIndex = 0;
-  double invDuration = 0.0;
-  // [hot] what is written. Rotations keep their quaternions (x, y, z, w) in startV and endV.
+  // [hot, line 1] what is written. Rotations keep their quaternions (x, y, z, w) in startV/endV.
+  float invDuration = 0.0f;
+  int32_t loopIndex = 0;
   Transform* transform = nullptr;
-  // Lifetime blocks read every frame; owned by the shared pointers below.
+  // The target's lifetime block, read every frame; owned by targetLife below.
   const detail::Lifetime* targetLive = nullptr;
+  Vec4 startV{0.0f}, endV{0.0f};
+  uint32_t parent = SeqItem::kNoChild;
+  // [warm] used by some kinds only.
+  Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
+  int vibrato = 10;
+  float elasticity = 1.0f;
   const detail::Lifetime* linkLive = nullptr;
   const detail::Lifetime* idLive = nullptr;
-  Vec4 startV{0.0f}, endV{0.0f};
+  std::function<void(const Vec4&)> set4;
+  std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
+
   // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
   const detail::Lifetime* targetKey = nullptr;
   const detail::Lifetime* ownerKey = nullptr;  // the target component's object
   const detail::Lifetime* idKey = nullptr;
   int64_t idNumber = 0;
   TweenId::Kind idKind = TweenId::Kind::None;
-  // [warm] used by some kinds only.
-  Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
-  uint32_t parent = SeqItem::kNoChild;
-  std::function<void(const Vec4&)> set4;
-  std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
 
   // [cold] set-up, lookups and the less common kinds.
   double lastInsertTime = 0.0;
@@ -168,8 +171,10 @@ class TweenManager final : public EngineService {
   TweenCore* Resolve(uint32_t slot, uint32_t gen);
   /// Slot of the tween or sequence made last.
   uint32_t LastAllocated() const { return lastAllocated_; }
-  TweenCore& At(uint32_t slot);
-  const TweenCore& At(uint32_t slot) const;
+  TweenCore& At(uint32_t slot) { return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot]; }
+  const TweenCore& At(uint32_t slot) const {
+    return (slot & kSequenceBit) ? sequences_[slot & ~kSequenceBit] : tweeners_[slot];
+  }
 
   // Operations behind the handles.
   void AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot);
