@@ -1,0 +1,202 @@
+// Animation clips of our own (keyframed transform curves, events, root motion), controllers
+// (parameters, states, transitions) and the Animator that plays them on an object's children.
+//
+// Parameters behave as designers expect: a trigger stays set until a transition that uses it
+// fires (which consumes it) or ResetTrigger clears it; a bool holds until changed.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/curve.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class AnimatedProperty {
+  LocalPositionX, LocalPositionY, LocalPositionZ,
+  LocalEulerX, LocalEulerY, LocalEulerZ,
+  LocalScaleX, LocalScaleY, LocalScaleZ,
+  /// A named float handed to components implementing AnimatedFloatTarget (UI alpha, offsets).
+  Custom,
+};
+
+/// One animated value: the child at `path` ("" is the animator's own object, "a/b" a descendant).
+struct AnimationBinding {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::LocalEulerX;
+  AnimationCurve curve;
+  std::string customName;
+};
+
+/// A call into the object's components at a time of the clip.
+struct AnimationEvent {
+  float time = 0;
+  std::string functionName;
+  float floatParameter = 0;
+  int intParameter = 0;
+  std::string stringParameter;
+};
+
+class AnimationClip {
+ public:
+  explicit AnimationClip(std::string name = "Clip", float length = 1.0f, bool loop = true)
+      : name(std::move(name)), length(length), loop(loop) {}
+  std::string name;
+  float length;
+  bool loop;
+  std::vector<AnimationBinding> curves;
+  std::vector<AnimationEvent> events;
+  /// Motion of the body in its own axes, units per second, applied when root motion is on.
+  Vec3 rootVelocity{0};
+
+  AnimationClip& SetCurve(const std::string& path, AnimatedProperty p, AnimationCurve c);
+  AnimationClip& SetCustomCurve(const std::string& path, const std::string& name, AnimationCurve c);
+  AnimationClip& AddEvent(AnimationEvent e);
+};
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorCondition {
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  std::string parameter;
+  float threshold = 0;
+};
+
+struct AnimatorState {
+  std::string name;
+  std::shared_ptr<AnimationClip> motion;
+  float speed = 1.0f;
+};
+
+struct AnimatorTransition {
+  /// Source state; empty means any state.
+  std::string from;
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  /// Cross-fade seconds.
+  float duration = 0.15f;
+  /// Waits until the source state reached `exitTime` (normalised) before firing.
+  bool hasExitTime = false;
+  float exitTime = 1.0f;
+  /// Any-state transitions into the state already playing are skipped unless this is set.
+  bool canTransitionToSelf = false;
+};
+
+/// States, parameters and transitions, shared by every animator that plays them.
+class AnimatorController {
+ public:
+  explicit AnimatorController(std::string name = "Controller") : name(std::move(name)) {}
+  std::string name;
+  struct Parameter {
+    std::string name;
+    AnimatorParameterType type;
+    float defaultValue = 0;
+  };
+  void AddParameter(const std::string& name, AnimatorParameterType type, float defaultValue = 0);
+  /// The first state added is the default one.
+  AnimatorState& AddState(const std::string& name, std::shared_ptr<AnimationClip> clip, float speed = 1.0f);
+  void AddTransition(AnimatorTransition t);
+  /// Any state -> `to` when trigger `trigger` is set (the usual wiring of our clips).
+  void AddTriggerTransition(const std::string& trigger, const std::string& to, float duration = 0.15f);
+
+  const AnimatorState* FindState(const std::string& name) const;
+  const Parameter* FindParameter(const std::string& name) const;
+  const std::vector<Parameter>& parameters() const { return parameters_; }
+  const std::vector<AnimatorState>& states() const { return states_; }
+  const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+  std::string defaultState;
+
+ private:
+  std::vector<Parameter> parameters_;
+  std::vector<AnimatorState> states_;
+  std::vector<AnimatorTransition> transitions_;
+};
+
+/// Implemented by components that want the clip events of the animator on their object.
+class AnimationEventReceiver {
+ public:
+  virtual ~AnimationEventReceiver() = default;
+  virtual void OnAnimationEvent(const AnimationEvent& e) = 0;
+};
+
+/// Implemented by components that take custom animated floats (a UI fader's alpha).
+class AnimatedFloatTarget {
+ public:
+  virtual ~AnimatedFloatTarget() = default;
+  virtual void SetAnimatedFloat(const std::string& name, float value) = 0;
+};
+
+class Animator final : public Behaviour {
+  ENGINE_COMPONENT(Animator)
+ public:
+  Animator() = default;
+  Animator(const Animator& o);
+
+  std::shared_ptr<AnimatorController> runtimeAnimatorController;
+  /// Playback rate of every state.
+  float speed = 1.0f;
+  /// When on, the clip's own motion moves this object.
+  bool applyRootMotion = false;
+  /// Advance with unscaled time.
+  bool unscaledTime = false;
+
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool v);
+  bool GetBool(const std::string& name) const;
+  void SetInteger(const std::string& name, int v);
+  int GetInteger(const std::string& name) const;
+  void SetFloat(const std::string& name, float v);
+  float GetFloat(const std::string& name) const;
+  /// True while the trigger is set and not consumed.
+  bool IsTriggerSet(const std::string& name) const;
+
+  /// Jumps to a state at once (no cross-fade).
+  void Play(const std::string& stateName, float normalizedTime = 0.0f);
+  const std::string& currentStateName() const { return current_; }
+  bool IsInState(const std::string& name) const { return current_ == name; }
+  bool IsInTransition() const { return !previous_.empty(); }
+  /// Time in the current state in loops of its clip (1.5 = half way through the second loop).
+  float normalizedTime() const;
+  /// Re-reads the rest pose of the animated children (after rebuilding them).
+  void Rebind();
+
+  /// Every clip event, after the object's AnimationEventReceivers.
+  Event<const AnimationEvent&> animationEvent;
+
+  /// Advances by `deltaTime` (the render module calls it each frame, after routines and tweens).
+  void Evaluate(float deltaTime);
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct Target {
+    ObjectRef<Transform> transform;
+    Vec3 restPosition{0}, restEuler{0}, restScale{1};
+    bool touched = false;
+    Vec3 position{0}, euler{0}, scale{1};
+  };
+  float* Param(const std::string& name, AnimatorParameterType type, bool warn) const;
+  void Enter(const std::string& state, float duration);
+  bool CheckTransitions();
+  void Sample(const AnimationClip& clip, float time, float weight);
+  Target* TargetFor(const std::string& path);
+  void FireEvents(const AnimationClip& clip, float from, float to);
+
+  mutable std::map<std::string, float> params_;
+  std::string current_, previous_;
+  float time_ = 0, previousTime_ = 0;
+  float fadeElapsed_ = 0, fadeDuration_ = 0;
+  std::map<std::string, Target> targets_;
+  std::map<std::string, float> customValues_;
+  const AnimatorController* boundController_ = nullptr;
+};
+
+}  // namespace eng

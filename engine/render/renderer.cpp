@@ -1,0 +1,410 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/files.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/animator.h"
+#include "engine/render/culling.h"
+#include "engine/render/projector.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/virtual_camera.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace eng {
+
+// [SECTION] renderer base
+
+Renderer::Renderer(const Renderer& o)
+    : Behaviour(o), sharedMaterials(o.sharedMaterials), sortingLayerName(o.sortingLayerName), sortingOrder(o.sortingOrder) {}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
+  else sharedMaterials[0] = std::move(m);
+  ownsMaterial_ = false;
+}
+
+Material& Renderer::material() {
+  if (sharedMaterials.empty() || !sharedMaterials[0]) SetSharedMaterial(Material::Lit(Colors::white));
+  if (!ownsMaterial_) {
+    auto copy = std::make_shared<Material>(*sharedMaterials[0]);
+    copy->name += " (Instance)";
+    sharedMaterials[0] = copy;
+    ownsMaterial_ = true;
+  }
+  return *sharedMaterials[0];
+}
+
+int Renderer::sortingLayerValue() const { return SortingLayers::ValueOf(sortingLayerName); }
+
+void Renderer::OnEnable() { RenderService::AddTo(RenderService::Get().renderers, static_cast<Renderer*>(this)); }
+void Renderer::OnDisable() {
+  visible_ = false;
+  if (auto* s = RenderService::Find()) RenderService::RemoveFrom(s->renderers, static_cast<Renderer*>(this));
+}
+
+// [SECTION] mesh renderer
+
+const Mesh* MeshRenderer::drawnMesh() const {
+  if (mesh) return mesh.get();
+  if (auto* f = GetComponent<MeshFilter>()) return f->mesh.get();
+  return nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+  const Mesh* m = drawnMesh();
+  if (!m) return {transform().position(), Vec3(0)};
+  return m->bounds().Transformed(transform().localToWorldMatrix());
+}
+
+void MeshRenderer::Submit(DrawList& list, const CameraView& view) {
+  const Mesh* m = drawnMesh();
+  if (!m || m->indices.empty() || sharedMaterials.empty()) return;
+  const Mat4& model = transform().localToWorldMatrix();
+  float depth = view.Depth(Vec3(model[3]));
+  int layer = sortingLayerValue();
+  for (int i = 0; i < m->subMeshCount(); ++i) {
+    const Material* mat = sharedMaterials[std::min<size_t>(i, sharedMaterials.size() - 1)].get();
+    if (mat) list.AddMesh(m, i, mat, model, layer, sortingOrder, depth);
+  }
+}
+
+// [SECTION] sorting layers
+
+namespace {
+struct LayerTable {
+  std::vector<std::string> names{"Default"};
+  std::set<std::string> warned;
+};
+LayerTable& Layers() {
+  static LayerTable t;
+  return t;
+}
+}  // namespace
+
+void SortingLayers::Set(const std::vector<std::string>& names) {
+  Layers().names = names;
+  if (std::find(names.begin(), names.end(), "Default") == names.end()) Layers().names.insert(Layers().names.begin(), "Default");
+}
+
+int SortingLayers::ValueOf(const std::string& name) {
+  auto& t = Layers();
+  for (size_t i = 0; i < t.names.size(); ++i)
+    if (t.names[i] == name) return static_cast<int>(i);
+  if (t.warned.insert(name).second) Log::Warning("Sorting layer '{}' is not defined; drawn in Default", name);
+  return ValueOf("Default");
+}
+
+// [SECTION] images
+
+Color Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color(0);
+  size_t i = (static_cast<size_t>(y) * width + x) * 4;
+  return Color(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
+}
+
+bool Render::WritePng(const std::string& path, const Image& img) {
+  if (img.width <= 0 || img.height <= 0 || img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4) {
+    Log::Error("Screenshot: no pixels to write to {}", path);
+    return false;
+  }
+  std::string bytes;
+  auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
+  // PNG rows run top down; ours run bottom up.
+  stbi_flip_vertically_on_write(1);
+  int ok = stbi_write_png_to_func(sink, &bytes, img.width, img.height, 4, img.rgba.data(), img.width * 4);
+  stbi_flip_vertically_on_write(0);
+  if (!ok) {
+    Log::Error("Screenshot: PNG encoding failed for {}", path);
+    return false;
+  }
+  std::string err;
+  if (!Files::WriteAtomic(path, bytes, &err)) {
+    Log::Error("Screenshot: cannot write {}: {}", path, err);
+    return false;
+  }
+  return true;
+}
+
+// [SECTION] render entry points
+
+RenderSettings& Render::settings() { return RenderService::Get().settings; }
+const RenderStats& Render::stats() { return RenderService::Get().stats; }
+bool Render::hasGpu() {
+  auto* s = RenderService::Find();
+  return s && s->backend && !s->backend->isNull();
+}
+void Render::SetBackend(std::unique_ptr<RenderBackend> b) { RenderService::Get().backend = b ? std::move(b) : MakeNullBackend(); }
+void Render::RequestCapture(std::function<void(const Image&)> done) { RenderService::Get().captures.push_back(std::move(done)); }
+void Render::RequestScreenshot(const std::string& path) {
+  RequestCapture([path](const Image& img) {
+    if (img.width == 0) {
+      Log::Error("Screenshot: nothing rendered (no GL context), {} not written", path);
+      return;
+    }
+    if (WritePng(path, img)) Log::Info("Screenshot: wrote {} ({}x{})", path, img.width, img.height);
+  });
+}
+void Render::RenderFrame() { RenderService::Get().Render(); }
+
+bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {
+  auto* s = RenderService::Find();
+  return s && s->backend && s->backend->ReadTexture(*this, rgba);
+}
+
+// [SECTION] service
+
+RenderService::RenderService() {
+  backend = MakeNullBackend();
+  if (const char* f = std::getenv("RACE_FONT"); f && *f) settings.fontPath = f;
+  Engine& e = Engine::Current();
+  hooks_.push_back(e.AddHook(Engine::Phase::AfterRoutines, [this] { UpdateAnimators(); }, 50));
+  hooks_.push_back(e.AddHook(Engine::Phase::AfterLateUpdate, [this] { UpdateBrains(); }, 0));
+  hooks_.push_back(e.AddHook(Engine::Phase::Render, [this] { Render(); }, 0));
+  hooks_.push_back(e.AddHook(Engine::Phase::Render, [this] { RunCaptures(); }, 990));
+}
+
+RenderService::~RenderService() {
+  if (Engine* e = Engine::TryCurrent())
+    for (auto id : hooks_) e->RemoveHook(id);
+}
+
+RenderService& RenderService::Get() { return Engine::Current().Service<RenderService>(); }
+RenderService* RenderService::Find() {
+  Engine* e = Engine::TryCurrent();
+  return e ? e->FindService<RenderService>() : nullptr;
+}
+
+void RenderService::UpdateAnimators() {
+  auto list = animators;  // an animation event may enable or disable animators
+  float dt = Time::deltaTime();
+  for (Animator* a : list)
+    if (std::find(animators.begin(), animators.end(), a) != animators.end() && a->isActiveAndEnabled())
+      Engine::InvokeSafely("Animator", [a, dt] { a->Evaluate(dt); });
+}
+
+void RenderService::UpdateBrains() {
+  auto list = brains;
+  for (CameraBrain* b : list)
+    if (b->isActiveAndEnabled()) Engine::InvokeSafely("CameraBrain", [b] { b->ManualUpdate(); });
+}
+
+void RenderService::EvaluateCulling() {
+  auto list = cullingGroups;
+  for (CullingGroup* g : list)
+    if (std::find(cullingGroups.begin(), cullingGroups.end(), g) != cullingGroups.end())
+      Engine::InvokeSafely("CullingGroup", [g] { g->Evaluate(); });
+}
+
+void RenderService::Render() {
+  EvaluateCulling();
+  stats = {};
+  for (Renderer* r : renderers) r->SetVisible(false);
+  backend->BeginFrame(Screen::width(), Screen::height());
+
+  FrameLighting light;
+  light.ambient = settings.ambientLight;
+  light.fog = settings.fog;
+  light.fogColor = settings.fogColor;
+  light.fogStart = settings.fogStartDistance;
+  light.fogEnd = std::max(settings.fogEndDistance, settings.fogStartDistance + 0.01f);
+  for (Light* l : lights)
+    if (l->isActiveAndEnabled()) {
+      light.lightDirection = l->transform().forward();
+      light.lightColor = l->color * l->intensity;
+      break;
+    }
+
+  auto cams = cameras;
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cams)
+    if (c->isActiveAndEnabled()) RenderCamera(*c, light);
+
+  float now = Time::time();
+  std::erase_if(lines, [now](const Line& l) { return l.until < 0 || l.until <= now; });
+}
+
+void RenderService::RenderCamera(Camera& cam, const FrameLighting& light) {
+  CameraView view;
+  view.Build(cam);
+  ++stats.cameras;
+  list_.Clear();
+  for (Renderer* r : renderers) {
+    if (!r->isActiveAndEnabled()) continue;
+    int layer = r->gameObject().layer();
+    if (layer >= 0 && layer < 32 && !((cam.cullingMask >> layer) & 1u)) continue;
+    if (r->cullByBounds() && !view.BoundsVisible(r->bounds())) {
+      ++stats.renderersCulled;
+      continue;
+    }
+    ++stats.renderersVisible;
+    r->SetVisible(true);
+    Engine::InvokeSafely(r->TypeName(), [&] { r->Submit(list_, view); });
+  }
+  DrawLines(list_, view);
+
+  CameraTarget target;
+  target.pixelRect = cam.pixelRect();
+  target.texture = cam.targetTexture.get();
+  target.clear = cam.clearFlags;
+  target.background = cam.backgroundColor;
+  backend->BeginCamera(view, light, target);
+
+  // Opaque: batch identical mesh + material pairs into one instanced draw.
+  auto& op = list_.opaque;
+  std::sort(op.begin(), op.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.subMesh < b.subMesh;
+  });
+  for (size_t i = 0; i < op.size();) {
+    size_t j = i + 1;
+    if (op[i].material->enableInstancing)
+      while (j < op.size() && op[j].material == op[i].material && op[j].mesh == op[i].mesh && op[j].subMesh == op[i].subMesh) ++j;
+    instanceScratch_.clear();
+    for (size_t k = i; k < j; ++k) instanceScratch_.push_back(op[k].model);
+    int count = static_cast<int>(j - i);
+    backend->DrawMeshes(*op[i].mesh, op[i].subMesh, *op[i].material, instanceScratch_.data(), count);
+    ++stats.drawCalls;
+    if (count > 1) ++stats.instancedDraws;
+    stats.instances += count;
+    stats.triangles += static_cast<int>(op[i].mesh->GetSubMesh(op[i].subMesh).indexCount / 3) * count;
+    i = j;
+  }
+
+  DrawProjectors(view);
+
+  // Transparent: sorting layer, then order, then farthest first.
+  auto& tr = list_.transparent;
+  std::stable_sort(tr.begin(), tr.end(), [](const SortedDraw& a, const SortedDraw& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth > b.depth;
+  });
+  if (!list_.vertices.empty()) backend->UploadStream(list_.vertices, list_.indices);
+  for (auto& d : tr) {
+    if (d.isMesh) {
+      backend->DrawMeshes(*d.mesh.mesh, d.mesh.subMesh, *d.mesh.material, &d.mesh.model, 1);
+      stats.triangles += static_cast<int>(d.mesh.mesh->GetSubMesh(d.mesh.subMesh).indexCount / 3);
+      ++stats.instances;
+    } else {
+      backend->DrawStream(d.stream);
+      stats.triangles += d.stream.lines ? 0 : static_cast<int>(d.stream.indexCount / 3);
+    }
+    ++stats.drawCalls;
+  }
+  backend->EndCamera();
+}
+
+void RenderService::DrawProjectors(const CameraView& view) {
+  for (Projector* p : projectors) {
+    if (!p->isActiveAndEnabled()) continue;
+    ProjectorDraw pd = p->BuildDraw();
+    if (!view.BoundsVisible(pd.volume)) continue;
+    for (auto& d : list_.opaque) {
+      Bounds b = d.mesh->bounds().Transformed(d.model);
+      if (!b.Intersects(pd.volume)) continue;
+      backend->DrawProjected(*d.mesh, d.model, pd);
+      ++stats.drawCalls;
+    }
+  }
+}
+
+void RenderService::DrawLines(DrawList& list, const CameraView& view) {
+  if (lines.empty()) return;
+  if (!lineMaterial_) lineMaterial_ = Material::Transparent(Colors::white, "DebugLines");
+  // One draw per material; debug lines without one share the default.
+  std::vector<const Material*> mats;
+  for (auto& l : lines) {
+    const Material* m = l.material ? l.material.get() : lineMaterial_.get();
+    if (std::find(mats.begin(), mats.end(), m) == mats.end()) mats.push_back(m);
+  }
+  for (const Material* m : mats) {
+    std::vector<StreamVertex> v;
+    std::vector<uint32_t> idx;
+    for (auto& l : lines) {
+      if ((l.material ? l.material.get() : lineMaterial_.get()) != m) continue;
+      uint32_t c = PackColor(l.color);
+      idx.push_back(static_cast<uint32_t>(v.size()));
+      v.push_back({l.a, c, {0, 0}});
+      idx.push_back(static_cast<uint32_t>(v.size()));
+      v.push_back({l.b, c, {1, 0}});
+    }
+    uint32_t base = list.AddVertices(v.data(), v.size());
+    list.AddStream(base, idx, m, nullptr, true, 1 << 20, 0, 0.0f);
+  }
+  (void)view;
+}
+
+void RenderService::RunCaptures() {
+  if (captures.empty()) return;
+  auto pending = std::move(captures);
+  captures.clear();
+  Image img;
+  if (!backend->ReadScreen(img)) img = {};
+  for (auto& c : pending) Engine::InvokeSafely("capture", [&] { c(img); });
+}
+
+// [SECTION] draw list
+
+uint32_t PackColor(const Color& c) {
+  auto b = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+void DrawList::Clear() {
+  opaque.clear();
+  transparent.clear();
+  vertices.clear();
+  indices.clear();
+}
+
+void DrawList::AddMesh(const Mesh* mesh, int sub, const Material* mat, const Mat4& model, int layer, int order, float depth) {
+  if (mat->transparent()) {
+    SortedDraw d{layer, order, depth, true, {mesh, sub, mat, model}, {}};
+    transparent.push_back(d);
+  } else {
+    opaque.push_back({mesh, sub, mat, model});
+  }
+}
+
+uint32_t DrawList::AddVertices(const StreamVertex* v, size_t n) {
+  auto base = static_cast<uint32_t>(vertices.size());
+  vertices.insert(vertices.end(), v, v + n);
+  return base;
+}
+
+void DrawList::AddStream(uint32_t base, const std::vector<uint32_t>& idx, const Material* mat, const Texture* tex, bool lines,
+                         int layer, int order, float depth) {
+  if (idx.empty()) return;
+  auto start = static_cast<uint32_t>(indices.size());
+  for (uint32_t i : idx) indices.push_back(base + i);
+  SortedDraw d{layer, order, depth, false, {}, {start, static_cast<uint32_t>(idx.size()), mat, tex, lines}};
+  transparent.push_back(d);
+}
+
+// [SECTION] null backend
+
+namespace {
+class NullBackend final : public RenderBackend {
+ public:
+  bool isNull() const override { return true; }
+  void BeginFrame(int, int) override {}
+  void BeginCamera(const CameraView&, const FrameLighting&, const CameraTarget&) override {}
+  void DrawMeshes(const Mesh&, int, const Material&, const Mat4*, int) override {}
+  void UploadStream(const std::vector<StreamVertex>&, const std::vector<uint32_t>&) override {}
+  void DrawStream(const StreamDraw&) override {}
+  void DrawProjected(const Mesh&, const Mat4&, const ProjectorDraw&) override {}
+  bool ReadScreen(Image&) override { return false; }
+  bool ReadTexture(const RenderTexture&, std::vector<uint8_t>&) override { return false; }
+};
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeNullBackend() { return std::make_unique<NullBackend>(); }
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+// A procedural stickman (head, torso, arms and legs as capsules) and its clips: the racer's
+// idle, walking, dive, stumble, trip, boat, win and lose, and the puppet's idle, walk, run,
+// three dances, death and fail. Every state is entered by the trigger of the same name.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/render/animator.h"
+#include "engine/render/renderer.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Stickman final : public Behaviour {
+  ENGINE_COMPONENT(Stickman)
+ public:
+  Color color{1, 0.3f, 0.3f, 1};
+  /// Builds the body (once) and adds an Animator with the stickman controller.
+  void Awake() override;
+  /// Recolours every body part (parts of one colour share a material, so they draw instanced).
+  void SetColor(const Color& c);
+  Animator* animator() const { return GetComponent<Animator>(); }
+  std::vector<MeshRenderer*> parts() const;
+
+  /// The shared controller of every stickman.
+  static std::shared_ptr<AnimatorController> Controller();
+  /// One material per colour, shared by all stickmen of that colour.
+  static std::shared_ptr<Material> MaterialFor(const Color& c);
+  /// Names of the racer triggers and of the puppet triggers.
+  static const std::vector<std::string>& RacerTriggers();
+  static const std::vector<std::string>& PuppetTriggers();
+
+ private:
+  void Build();
+};
+
+}  // namespace eng

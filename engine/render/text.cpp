@@ -1,0 +1,165 @@
+#include "engine/render/text.h"
+
+#include "engine/core/files.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/render/render_internal.h"
+
+#include <stb_truetype.h>
+
+#include <map>
+
+namespace eng {
+namespace {
+constexpr int kFirst = 32, kCount = 224, kAtlas = 512;
+}
+
+std::vector<uint32_t> Font::DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    bool ok = true;
+    for (int k = 1; k < n; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? n : 1;
+  }
+  return out;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
+  auto bytes = Files::ReadBytes(path);
+  if (!bytes || bytes->empty()) {
+    Log::Error("Font: cannot read {}", path);
+    return nullptr;
+  }
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, bytes->data(), stbtt_GetFontOffsetForIndex(bytes->data(), 0))) {
+    Log::Error("Font: {} is not a TrueType font", path);
+    return nullptr;
+  }
+  std::vector<unsigned char> alpha(kAtlas * kAtlas);
+  std::vector<stbtt_bakedchar> baked(kCount);
+  int used = stbtt_BakeFontBitmap(bytes->data(), 0, px, alpha.data(), kAtlas, kAtlas, kFirst, kCount, baked.data());
+  if (used == 0) {
+    Log::Error("Font: could not bake {}", path);
+    return nullptr;
+  }
+  auto f = std::make_shared<Font>();
+  f->pixelHeight_ = px;
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  float scale = stbtt_ScaleForPixelHeight(&info, px);
+  f->ascent_ = asc * scale;
+  f->lineHeight_ = (asc - desc + gap) * scale;
+  // The atlas is stored bottom row first like every texture; flip while copying.
+  auto tex = std::make_shared<Texture>(kAtlas, kAtlas, Color(1, 1, 1, 0));
+  for (int y = 0; y < kAtlas; ++y)
+    for (int x = 0; x < kAtlas; ++x) tex->pixels()[(static_cast<size_t>(kAtlas - 1 - y) * kAtlas + x) * 4 + 3] = alpha[y * kAtlas + x];
+  tex->Apply();
+  f->atlas_ = tex;
+  for (auto& b : baked) {
+    Glyph g;
+    g.x0 = b.xoff;
+    g.x1 = b.xoff + (b.x1 - b.x0);
+    g.y0 = -(b.yoff + (b.y1 - b.y0));
+    g.y1 = -b.yoff;
+    g.u0 = b.x0 / static_cast<float>(kAtlas);
+    g.u1 = b.x1 / static_cast<float>(kAtlas);
+    g.v0 = 1.0f - b.y1 / static_cast<float>(kAtlas);
+    g.v1 = 1.0f - b.y0 / static_cast<float>(kAtlas);
+    g.advance = b.xadvance;
+    f->glyphs_.push_back(g);
+  }
+  return f;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static std::map<std::string, std::shared_ptr<Font>> cache;
+  std::string path = Render::settings().fontPath.empty() ? RACE_DEFAULT_FONT : Render::settings().fontPath;
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  auto f = Load(path);
+  cache[path] = f;  // a failure is remembered too, so the error is logged once
+  return f;
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t cp) const {
+  if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
+  return glyphs_[cp - kFirst];
+}
+
+float Font::MeasureLine(const std::string& s) const {
+  float w = 0;
+  for (uint32_t cp : DecodeUtf8(s)) w += GetGlyph(cp).advance;
+  return w;
+}
+
+// [SECTION] world text
+
+WorldText::WorldText() {
+  static auto mat = Material::Transparent(Colors::white, "Text");
+  SetSharedMaterial(mat);
+}
+
+Bounds WorldText::bounds() const {
+  float h = characterSize * fontSize;
+  float w = h * std::max<size_t>(1, text.size()) * 0.6f;
+  return {transform().position(), Vec3(std::max(w, h) * transform().lossyScale().x)};
+}
+
+void WorldText::Submit(DrawList& list, const CameraView& view) {
+  if (text.empty()) return;
+  if (!font) font = Font::Default();
+  if (!font || !sharedMaterial()) return;
+  std::vector<std::string> rows{""};
+  for (char ch : text) {
+    if (ch == '\n') rows.emplace_back();
+    else rows.back() += ch;
+  }
+  float k = characterSize * fontSize / font->lineHeight();
+  int a = static_cast<int>(anchor);
+  float hAlign = (a % 3) * 0.5f;          // 0 left, 0.5 centre, 1 right
+  float vAlign = 1.0f - (a / 3) * 0.5f;   // 1 upper, 0.5 middle, 0 lower
+  float totalH = font->lineHeight() * rows.size();
+  uint32_t col = PackColor(color);
+  std::vector<StreamVertex> v;
+  std::vector<uint32_t> idx;
+  Vec3 origin = transform().position();
+  float sc = transform().lossyScale().x;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    float penX = -font->MeasureLine(rows[r]) * hAlign;
+    float baseY = totalH * vAlign - font->ascent() - font->lineHeight() * r;
+    for (uint32_t cp : Font::DecodeUtf8(rows[r])) {
+      const Font::Glyph& g = font->GetGlyph(cp);
+      if (g.x1 > g.x0) {
+        Vec3 q[4] = {{penX + g.x0, baseY + g.y0, 0}, {penX + g.x0, baseY + g.y1, 0},
+                     {penX + g.x1, baseY + g.y1, 0}, {penX + g.x1, baseY + g.y0, 0}};
+        Vec2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
+        auto base = static_cast<uint32_t>(v.size());
+        for (int i = 0; i < 4; ++i) {
+          Vec3 local = q[i] * k;
+          Vec3 p = billboard ? origin + (view.right * local.x + view.up * local.y) * sc : transform().TransformPoint(local);
+          v.push_back({p, col, uv[i]});
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      }
+      penX += g.advance;
+    }
+  }
+  uint32_t base = list.AddVertices(v.data(), v.size());
+  list.AddStream(base, idx, sharedMaterial().get(), font->atlas().get(), false, sortingLayerValue(), sortingOrder,
+                 view.Depth(origin));
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+// World-space texts drawn from a font atlas baked with stb_truetype (the font file comes from
+// RenderSettings::fontPath, $RACE_FONT or the installed DejaVu Sans).
+#pragma once
+
+#include "engine/render/renderer.h"
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+/// A TrueType font baked into an alpha atlas at one pixel size.
+class Font {
+ public:
+  /// The font at `path`; nullptr with an error line when the file is missing or not a font.
+  static std::shared_ptr<Font> Load(const std::string& path, float pixelHeight = 48.0f);
+  /// The default font of the render settings (cached per path).
+  static std::shared_ptr<Font> Default();
+
+  struct Glyph {
+    float x0, y0, x1, y1;  // quad relative to the pen, pixels, y up
+    float u0, v0, u1, v1;
+    float advance;
+  };
+  /// The glyph of a code point ('?' for ones the atlas lacks).
+  const Glyph& GetGlyph(uint32_t codepoint) const;
+  float pixelHeight() const { return pixelHeight_; }
+  float lineHeight() const { return lineHeight_; }
+  float ascent() const { return ascent_; }
+  const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+  /// Width in pixels of one line of UTF-8 text.
+  float MeasureLine(const std::string& utf8) const;
+
+  /// Decodes UTF-8; malformed bytes become U+FFFD.
+  static std::vector<uint32_t> DecodeUtf8(const std::string& s);
+
+ private:
+  float pixelHeight_ = 48, lineHeight_ = 56, ascent_ = 40;
+  std::shared_ptr<Texture> atlas_;
+  std::vector<Glyph> glyphs_;  // code points 32..255
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+/// A text in the world, in the object's x/y plane (or facing the camera).
+class WorldText final : public Renderer {
+  ENGINE_COMPONENT(WorldText)
+ public:
+  WorldText();
+  std::string text;
+  Color color{1};
+  /// World height of one line.
+  float characterSize = 0.5f;
+  float fontSize = 1.0f;  // multiplies characterSize (the effects animate it)
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  bool billboard = false;
+  std::shared_ptr<Font> font;
+
+  Bounds bounds() const override;
+  void Submit(DrawList& list, const CameraView& view) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,180 @@
+#include "tests/engine/render/render_fixture.h"
+
+namespace eng::testing {
+namespace {
+
+// A small controller: Idle (default), Walk by trigger "Go", Jump (one shot, back to Idle),
+// Sit while the bool "Seated" holds.
+std::shared_ptr<AnimatorController> TestController() {
+  auto c = std::make_shared<AnimatorController>("Test");
+  auto idle = std::make_shared<AnimationClip>("Idle", 1.0f, true);
+  auto walk = std::make_shared<AnimationClip>("Walk", 1.0f, true);
+  walk->SetCurve("Leg", AnimatedProperty::LocalEulerX, AnimationCurve::Linear(0, 0, 1, 90));
+  AnimationEvent step;
+  step.time = 0.5f;
+  step.functionName = "Step";
+  walk->AddEvent(step);
+  walk->rootVelocity = {0, 0, 2};
+  auto jump = std::make_shared<AnimationClip>("Jump", 0.5f, false);
+  auto sit = std::make_shared<AnimationClip>("Sit", 1.0f, true);
+  c->AddState("Idle", idle);
+  c->AddState("Walk", walk);
+  c->AddState("Jump", jump);
+  c->AddState("Sit", sit);
+  c->AddTriggerTransition("Go", "Walk", 0);
+  c->AddTriggerTransition("Jump", "Jump", 0);
+  c->AddParameter("Seated", AnimatorParameterType::Bool);
+  c->AddParameter("Speed", AnimatorParameterType::Int, 3);
+  AnimatorTransition sitDown;
+  sitDown.to = "Sit";
+  sitDown.conditions = {{AnimatorConditionMode::If, "Seated", 0}};
+  sitDown.duration = 0;
+  c->AddTransition(sitDown);
+  AnimatorTransition standUp;
+  standUp.from = "Sit";
+  standUp.to = "Idle";
+  standUp.conditions = {{AnimatorConditionMode::IfNot, "Seated", 0}};
+  standUp.duration = 0;
+  c->AddTransition(standUp);
+  AnimatorTransition back;
+  back.from = "Jump";
+  back.to = "Idle";
+  back.hasExitTime = true;
+  back.duration = 0;
+  c->AddTransition(back);
+  return c;
+}
+
+class AnimatorTest : public RenderTest, public AnimationEventReceiver {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    body = GameObject::Create("Body");
+    GameObject::Create("Leg", &body->transform());
+    anim = body->AddComponent<Animator>();
+    anim->runtimeAnimatorController = TestController();
+    anim->animationEvent.Subscribe([this](const AnimationEvent& e) { OnAnimationEvent(e); });
+    engine->RunFrames(1);
+  }
+  void OnAnimationEvent(const AnimationEvent& e) override { events.push_back(e.functionName); }
+  GameObject* body = nullptr;
+  Animator* anim = nullptr;
+  std::vector<std::string> events;
+};
+
+TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
+  EXPECT_TRUE(anim->IsInState("Idle"));
+  anim->SetTrigger("Go");
+  EXPECT_TRUE(anim->IsTriggerSet("Go"));
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Walk"));
+  EXPECT_FALSE(anim->IsTriggerSet("Go"));
+}
+
+TEST_F(AnimatorTest, TriggerForTheStatePlayingStaysPendingUntilReset) {
+  anim->SetTrigger("Go");
+  engine->RunFrames(1);
+  anim->SetTrigger("Go");  // already walking: no self transition
+  engine->RunFrames(3);
+  EXPECT_TRUE(anim->IsTriggerSet("Go"));
+  anim->ResetTrigger("Go");
+  EXPECT_FALSE(anim->IsTriggerSet("Go"));
+  // A pending trigger fires as soon as it can: after a jump it takes the body back to Walk.
+  anim->SetTrigger("Go");
+  anim->SetTrigger("Jump");
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Jump"));
+  EXPECT_TRUE(anim->IsTriggerSet("Go"));
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Walk"));
+}
+
+TEST_F(AnimatorTest, OneShotReturnsAfterItsExitTime) {
+  anim->SetTrigger("Jump");
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Jump"));
+  engine->RunFrames(29);  // 0.5 s clip
+  EXPECT_TRUE(anim->IsInState("Jump"));
+  engine->RunFrames(2);
+  EXPECT_TRUE(anim->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, BoolHoldsItsStateWhileSet) {
+  anim->SetBool("Seated", true);
+  engine->RunFrames(5);
+  EXPECT_TRUE(anim->IsInState("Sit"));
+  EXPECT_TRUE(anim->GetBool("Seated"));
+  anim->SetBool("Seated", false);
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Idle"));
+  EXPECT_EQ(anim->GetInteger("Speed"), 3);
+  anim->SetInteger("Speed", 7);
+  EXPECT_EQ(anim->GetInteger("Speed"), 7);
+}
+
+TEST_F(AnimatorTest, UnknownParameterWarnsAndChangesNothing) {
+  LogCapture log;
+  anim->SetTrigger("Fly");
+  anim->SetBool("Go", true);  // a trigger, not a bool
+  EXPECT_EQ(log.Count(LogLevel::Warning, "does not exist"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "another type"), 1);
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, CurvesEventsAndSpeed) {
+  anim->SetTrigger("Go");
+  anim->speed = 2.0f;
+  engine->RunFrames(16);  // the transition frame plays too: 32/60 s of clip
+  Transform* leg = body->transform().Find("Leg");
+  EXPECT_NEAR(leg->localEulerAngles().x, 48.0f, 0.5f);
+  EXPECT_EQ(events, std::vector<std::string>{"Step"});
+  engine->RunFrames(30);  // one more loop: one more step
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(AnimatorTest, RootMotionMovesTheBodyOnlyWhenOn) {
+  anim->SetTrigger("Go");
+  engine->RunFrames(61);
+  EXPECT_NEAR(body->transform().position().z, 0.0f, 1e-5);
+  anim->applyRootMotion = true;
+  engine->RunFrames(60);
+  EXPECT_NEAR(body->transform().position().z, 2.0f, 0.05f);
+}
+
+TEST_F(AnimatorTest, DisabledControllerStandsStill) {
+  anim->SetTrigger("Go");
+  engine->RunFrames(1);
+  float t = anim->normalizedTime();
+  anim->SetEnabled(false);
+  engine->RunFrames(10);
+  EXPECT_FLOAT_EQ(anim->normalizedTime(), t);
+  anim->SetEnabled(true);
+  engine->RunFrames(1);
+  EXPECT_GT(anim->normalizedTime(), t);
+}
+
+TEST_F(AnimatorTest, EveryStickmanTriggerReachesItsState) {
+  GameObject* go = GameObject::Create("Runner");
+  auto* man = go->AddComponent<Stickman>();
+  Animator* a = man->animator();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(man->parts().size(), 6u);
+  engine->RunFrames(1);  // settles in its default state first
+  EXPECT_TRUE(a->IsInState("Idle"));
+  std::vector<std::string> all = Stickman::RacerTriggers();
+  for (auto& t : Stickman::PuppetTriggers()) all.push_back(t);
+  for (auto& t : all) {
+    if (t == a->currentStateName()) continue;
+    a->SetTrigger(t);
+    engine->RunFrames(1);
+    EXPECT_TRUE(a->IsInState(t)) << t;
+  }
+  // The dive hands back to the run when it ends.
+  a->SetTrigger("Dive");
+  engine->RunFrames(60);
+  EXPECT_TRUE(a->IsInState("Walking"));
+}
+
+}  // namespace
+}  // namespace eng::testing

@@ -1,0 +1,89 @@
+// One real render through SDL's offscreen video driver (EGL): a red box on a blue background
+// must land where the camera says. Skipped when no GL context can be made on this machine.
+#include "tests/engine/render/render_fixture.h"
+
+#include <dlfcn.h>
+
+// Mesa's software driver keeps a few small allocations for the life of the process and is
+// unloaded before the leak check runs; it is pinned below so these frames can be named here.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libgallium\n";
+}
+
+namespace eng::testing {
+namespace {
+
+void PinGlDriver() {
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+    if (dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL)) return;
+}
+
+class OffscreenRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    WindowSettings s;
+    s.width = 160;
+    s.height = 240;
+    s.hidden = true;
+    s.highDpi = false;
+    s.vsync = false;
+    s.videoDriver = "offscreen";
+    PinGlDriver();
+    std::string error;
+    if (!Window::Open(s, &error)) GTEST_SKIP() << "no GL context: " << error;
+  }
+};
+
+TEST_F(OffscreenRenderTest, RedBoxOnBlueLandsWhereTheCameraSays) {
+  ASSERT_TRUE(Render::hasGpu());
+  ASSERT_EQ(Screen::width(), 160);
+  ASSERT_EQ(Screen::height(), 240);
+  Camera* cam = MakeCamera({0, 2, -6});
+  cam->transform().SetEulerAngles({10, 0, 0});
+  cam->backgroundColor = Colors::blue;
+  Render::settings().fog = false;
+  Vec3 boxPos{1.2f, 1.0f, 2.0f};
+  GameObject* box = GameObject::Create("Box");
+  box->transform().SetPosition(boxPos);
+  box->AddComponent<MeshRenderer>(Meshes::Box(Vec3(1.0f)), Material::Unlit(Colors::red));
+
+  Image shot;
+  Render::RequestCapture([&](const Image& img) { shot = img; });
+  engine->RunFrames(1);
+  ASSERT_EQ(shot.width, 160);
+  ASSERT_EQ(shot.height, 240);
+
+  Vec3 p = cam->WorldToScreenPoint(boxPos);
+  ASSERT_GT(p.x, 100);  // +x is to the right of the centre
+  Color centre = shot.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(centre.r, 0.9f);
+  EXPECT_LT(centre.b, 0.1f);
+  // Left of the centre and at the corners only the background shows.
+  for (auto [x, y] : {std::pair{20, 20}, std::pair{140, 220}, std::pair{80, 120}}) {
+    Color c = shot.At(x, y);
+    EXPECT_LT(c.r, 0.1f) << x << "," << y;
+    EXPECT_GT(c.b, 0.9f) << x << "," << y;
+  }
+  // The box edge: its back left corner is the leftmost point of its outline.
+  Vec3 edge = cam->WorldToScreenPoint(boxPos + Vec3(-0.5f, 0, 0.5f));
+  EXPECT_GT(shot.At(static_cast<int>(edge.x) + 3, static_cast<int>(edge.y)).r, 0.9f);
+  EXPECT_LT(shot.At(static_cast<int>(edge.x) - 3, static_cast<int>(edge.y)).r, 0.1f);
+}
+
+TEST_F(OffscreenRenderTest, CameraRendersIntoARenderTexture) {
+  Camera* cam = MakeCamera({0, 0, -5});
+  cam->backgroundColor = Colors::green;
+  cam->targetTexture = std::make_shared<RenderTexture>(32, 32);
+  GameObject* box = GameObject::Create("Box");
+  box->AddComponent<MeshRenderer>(Meshes::Box(), Material::Unlit(Colors::red));
+  engine->RunFrames(1);
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(cam->targetTexture->ReadPixels(px));
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 32 + x) * 4]; };
+  EXPECT_EQ(at(16, 16)[0], 255);
+  EXPECT_EQ(at(1, 1)[1], 255);
+}
+
+}  // namespace
+}  // namespace eng::testing
