@@ -30,37 +30,12 @@ bool TweenManager::Alive(const TweenCore& c) const {
   return !c.hasLinks || (ok(c.linkLive) && ok(c.idLive));
 }
 
-// The walk is bound by memory: records, lifetime blocks and transforms sit in different places.
-// Asking for them a few tweens ahead lets those loads overlap instead of queueing.
-void TweenManager::Prefetch(size_t i, size_t n) const {
-  constexpr size_t kAhead = 12;
-  if (i + 2 * kAhead < n) {
-    const char* far = reinterpret_cast<const char*>(&At(active_[i + 2 * kAhead].slot));
-    __builtin_prefetch(far);
-    __builtin_prefetch(far + 64);
-  }
-  if (i + kAhead < n) {
-    const TweenCore& near = At(active_[i + kAhead].slot);
-    if (near.targetLive) __builtin_prefetch(near.targetLive);
-    if (near.transform) {
-      __builtin_prefetch(near.transform);
-      __builtin_prefetch(reinterpret_cast<const char*>(near.transform) + 64);
-    }
-    if (!near.items.empty()) {
-      __builtin_prefetch(near.items.data());
-      for (const SeqItem& it : near.items)
-        if (it.child != SeqItem::kNoChild) __builtin_prefetch(&At(it.child));
-    }
-  }
-}
-
 void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScaleZero) {
   {
     BusyScope busy(*this);
     // Tweens made by callbacks during this update take their first step in the next one.
     size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-      Prefetch(i, n);
       TweenCore* live = Live(active_[i]);
       if (!live || live->killed || live->paused) continue;
       TweenCore& c = *live;

@@ -197,7 +197,6 @@ class TweenManager final : public EngineService {
   bool Matches(const TweenCore& c, const TweenId& id) const;
   bool Alive(const TweenCore& c) const;
   void StepTop(TweenCore& c, double dt);
-  void Prefetch(size_t i, size_t n) const;
   // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
   void Goto(TweenCore& c, double pos);
   void GotoTweener(TweenCore& c, double pos);
