@@ -179,6 +179,10 @@ void WorldImpl::SyncJoint(ConfigurableJoint* j) {
     btQuaternion ra = WorldFrameOf(a).getRotation();
     btQuaternion rb = b ? WorldFrameOf(b).getRotation() : btQuaternion::getIdentity();
     st->restRel = rb.inverse() * ra;
+    if (j->settings().autoConfigureConnectedAnchor) {
+      Vec3 w = j->transform().TransformPoint(j->anchor());
+      j->SetConnectedAnchor(b ? b->transform().InverseTransformPoint(w) : w);
+    }
     btTransform fa, fb;
     ComputeFrames(*j, a, b, st->restRel, fa, fb);
     btRigidBody& bodyB = b ? *b->physicsState()->body : btTypedConstraint::getFixedBody();

@@ -51,6 +51,8 @@ struct JointSettings {
   Vec3 targetRotation{0.0f};
   /// Whether the two connected bodies still collide with each other.
   bool enableCollision = false;
+  /// When the joint connects, the connected anchor is set to where the anchor is now.
+  bool autoConfigureConnectedAnchor = false;
 };
 
 class ConfigurableJoint final : public Behaviour {

@@ -118,6 +118,20 @@ TEST_F(PhysicsTest, JointToTheWorldPinsABody) {
   EXPECT_LT(rb->transform().position().y, 3.0f);
 }
 
+TEST_F(PhysicsTest, AutoConfiguredAnchorPinsABodyWhereItIs) {
+  auto* g = GameObject::Create("Pinned");
+  g->transform().SetPosition({2, 4, 1});
+  g->AddComponent<SphereCollider>()->SetRadius(0.1f);
+  auto* rb = g->AddComponent<Rigidbody>();
+  auto* j = g->AddComponent<ConfigurableJoint>();
+  JointSettings s = BallJoint();
+  s.autoConfigureConnectedAnchor = true;
+  j->SetSettings(s);
+  engine().RunFor(1.0);
+  EXPECT_NEAR(Distance(rb->transform().position(), Vec3(2, 4, 1)), 0.0f, 0.01f);
+  EXPECT_NEAR(Distance(j->connectedAnchor(), Vec3(2, 4, 1)), 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, JointSettingsAreChecked) {
   auto* g = GameObject::Create("J");
   g->AddComponent<Rigidbody>();
