@@ -124,8 +124,10 @@ void Engine::StartPending() {
 }
 
 void Engine::RunHooks(Phase p) {
-  // Hooks may add or remove hooks; iterate over a snapshot of ids.
-  std::vector<HookId> ids;
+  // Hooks may add or remove hooks; iterate over a snapshot of ids (a reused buffer, so a frame
+  // allocates nothing here).
+  std::vector<HookId>& ids = hookScratch_[static_cast<size_t>(p)];
+  ids.clear();
   for (auto& h : hooks_)
     if (h.phase == p) ids.push_back(h.id);
   for (HookId id : ids) {

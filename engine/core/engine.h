@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,7 @@ class Engine {
   };
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<Hook> hooks_;
+  std::array<std::vector<HookId>, 6> hookScratch_;  // one per Phase
   HookId nextHook_ = 1;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
