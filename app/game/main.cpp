@@ -2,9 +2,12 @@
 #include "app/game/options.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace eng;
@@ -17,6 +20,25 @@ std::vector<GameSceneEntry>& GameScenes() {
 namespace {
 void BuildEmptyScene(Scene&) { GameObject::Create("Main"); }
 const GameSceneRegistration kEmpty("empty", &BuildEmptyScene);
+
+// Opens the window (or an offscreen context when there is no display); false after telling the player.
+bool OpenWindow(const GameOptions& opts) {
+  WindowSettings ws;
+  ws.width = opts.width;
+  ws.height = opts.height;
+  ws.vsync = opts.vsync && opts.screenshot.empty();
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!driver || !*driver) && !Window::displayAvailable()) {
+    Log::Info("game: no display, rendering through the offscreen video driver");
+    ws.videoDriver = "offscreen";
+  }
+  std::string error;
+  if (Window::Open(ws, &error)) return true;
+  Window::ShowErrorBox("Stickman Race",
+                       "The game could not start its graphics (OpenGL 3.3 is needed).\n\n" + error +
+                           "\n\nUpdating the graphics driver usually helps; --headless runs without graphics.");
+  return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,18 +52,22 @@ int main(int argc, char** argv) {
     std::fputs(GameUsage(), stdout);
     return 0;
   }
+  bool screenshot = !opts->screenshot.empty();
 
   EngineConfig cfg;
   cfg.headless = opts->headless;
   cfg.seed = opts->seed.value_or(0);
-  // Headless runs step a fixed 60 fps clock as fast as they can; a window follows real time.
-  cfg.testClock = opts->headless;
+  // Headless runs and screenshots step a fixed 60 fps clock (frame N is always the same
+  // picture); a window follows real time.
+  cfg.testClock = opts->headless || screenshot;
   cfg.persistentDataPath = opts->dataDir;
   cfg.assetsPath = opts->assetsDir;
   if (!cfg.assetsPath.empty()) Resources::SetRoot(cfg.assetsPath);
 
   Engine engine(cfg);
   Application::SetTargetFrameRate(60);
+  if (!opts->headless && !OpenWindow(*opts)) return 1;
+
   // Build index = registration order; the first registered scene is the default one.
   int index = 0, chosen = -1;
   for (auto& e : GameScenes()) {
@@ -58,10 +84,18 @@ int main(int argc, char** argv) {
   long long frameLimit = opts->frames.value_or(-1);
   if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
   if (frameLimit < 0 && opts->headless) frameLimit = 600;
+  if (frameLimit < 0 && screenshot) frameLimit = 60;
 
+  bool shotWritten = false;
   Log::Info("game: started ({}), data in {}", opts->headless ? "headless" : "window", Application::persistentDataPath());
   auto frameStart = std::chrono::steady_clock::now();
   for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !engine.quitRequested(); ++f) {
+    if (screenshot && f == frameLimit - 1) {
+      Render::RequestCapture([&](const Image& img) {
+        shotWritten = img.width > 0 && Render::WritePng(opts->screenshot, img);
+        if (shotWritten) Log::Info("game: screenshot of frame {} written to {}", f + 1, opts->screenshot);
+      });
+    }
     if (engine.testClock()) {
       engine.RunFrames(1);
     } else {
@@ -69,10 +103,17 @@ int main(int argc, char** argv) {
       int fps = Application::targetFrameRate();
       if (fps > 0) {
         frameStart += std::chrono::microseconds(1000000 / fps);
+        auto now = std::chrono::steady_clock::now();
+        // After a stall (a suspended window) start counting afresh instead of racing to catch up.
+        if (frameStart < now - std::chrono::milliseconds(250)) frameStart = now;
         std::this_thread::sleep_until(frameStart);
       }
     }
   }
   Log::Info("game: stopped after {} frames", Time::frameCount());
+  if (screenshot && !shotWritten) {
+    Log::Error("game: screenshot {} was not written", opts->screenshot);
+    return 1;
+  }
   return 0;
 }

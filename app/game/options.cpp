@@ -22,7 +22,9 @@ bool ParseNumber(const std::string& s, T& out) {
 
 const char* GameUsage() {
   return "usage: game [--headless] [--seed N] [--frames N | --seconds S] [--scene NAME]\n"
-         "            [--screenshot FILE.png] [--data-dir DIR] [--assets DIR]\n";
+         "            [--screenshot FILE.png] [--size WxH] [--no-vsync] [--data-dir DIR] [--assets DIR]\n"
+         "  --screenshot writes frame N (--frames N, default 60) as PNG and exits; without a display\n"
+         "  it renders through SDL's offscreen driver (EGL).\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
@@ -58,6 +60,19 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "bad --size " + v + " (WxH, 64 to 8192)";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
@@ -66,6 +81,14 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs rendering; drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+    return std::nullopt;
+  }
+  if (o.frames && *o.frames == 0 && !o.screenshot.empty()) {
+    error = "--screenshot needs at least one frame";
+    return std::nullopt;
   }
   return o;
 }

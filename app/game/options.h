@@ -15,9 +15,14 @@ struct GameOptions {
   std::string screenshot;
   std::string dataDir;
   std::string assetsDir;
+  /// Window size in screen points (portrait by default).
+  int width = 540;
+  int height = 960;
+  bool vsync = true;
   bool help = false;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
+/// The usage text printed by --help and after a bad option.
 const char* GameUsage();

@@ -16,7 +16,8 @@ class Stickman final : public Behaviour {
   ENGINE_COMPONENT(Stickman)
  public:
   Color color{1, 0.3f, 0.3f, 1};
-  /// Builds the body (once) and adds an Animator with the stickman controller.
+  /// Builds the body (once) and adds an Animator with the stickman controller when the object
+  /// has none (add one yourself to set triggers before Awake runs).
   void Awake() override;
   /// Recolours every body part (parts of one colour share a material, so they draw instanced).
   void SetColor(const Color& c);
