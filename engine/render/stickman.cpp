@@ -198,7 +198,12 @@ void Stickman::Awake() {
   if (!a->runtimeAnimatorController) a->runtimeAnimatorController = Controller();
 }
 
+void Stickman::Start() {
+  if (color != built_) SetColor(color);
+}
+
 void Stickman::Build() {
+  built_ = color;
   static auto torso = MeshBuilder().AddCapsule(Vec3(0), kLimbR * 1.6f, kTorso + kLimbR * 2, 8, 3).Build("StickTorso");
   static auto head = MeshBuilder().AddSphere(Vec3(0), kHeadR, 12, 8).Build("StickHead");
   static auto arm = MeshBuilder().AddCapsule(Vec3(0, -kArmLen, 0), kLimbR, kArmLen + kLimbR, 8, 3).Build("StickArm");
@@ -225,6 +230,7 @@ void Stickman::Build() {
 
 void Stickman::SetColor(const Color& c) {
   color = c;
+  built_ = c;
   auto mat = MaterialFor(c);
   for (MeshRenderer* r : parts()) r->SetSharedMaterial(mat);
 }

@@ -19,6 +19,8 @@ class Stickman final : public Behaviour {
   /// Builds the body (once) and adds an Animator with the stickman controller when the object
   /// has none (add one yourself to set triggers before Awake runs).
   void Awake() override;
+  /// Applies a colour set after Awake (AddComponent on an active object, then `color = ...`).
+  void Start() override;
   /// Recolours every body part (parts of one colour share a material, so they draw instanced).
   void SetColor(const Color& c);
   Animator* animator() const { return GetComponent<Animator>(); }
@@ -34,6 +36,7 @@ class Stickman final : public Behaviour {
 
  private:
   void Build();
+  Color built_{0};
 };
 
 }  // namespace eng

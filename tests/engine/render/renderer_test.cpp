@@ -248,3 +248,21 @@ TEST_F(RendererTest, WorldTextWithAMissingFontLogsOnceAndDrawsNothing) {
 
 }  // namespace
 }  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+TEST_F(RendererTest, StickmenOfOneColourShareMaterialsEvenWhenColouredAfterAdding) {
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = GameObject::Create("Racer");
+    go->transform().SetPosition({i - 1.0f, 0, 5});
+    go->AddComponent<Stickman>()->color = i == 2 ? Colors::blue : Colors::green;
+  }
+  engine->RunFrames(1);
+  // Head, torso, arm and leg meshes per colour; both arms and both legs of every green racer batch.
+  EXPECT_EQ(Render::stats().drawCalls, 8);
+  EXPECT_EQ(Render::stats().instances, 18);
+}
+
+}  // namespace
+}  // namespace eng::testing
