@@ -2,6 +2,7 @@
 // must land where the camera says. Skipped when no GL context can be made on this machine.
 #include "tests/engine/render/render_fixture.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 
 // Mesa's software driver keeps a few small allocations for the life of the process and is
@@ -83,6 +84,30 @@ TEST_F(OffscreenRenderTest, CameraRendersIntoARenderTexture) {
   auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 32 + x) * 4]; };
   EXPECT_EQ(at(16, 16)[0], 255);
   EXPECT_EQ(at(1, 1)[1], 255);
+}
+
+TEST_F(OffscreenRenderTest, FocusLossSuspendsTheClockAndQuitStopsTheLoop) {
+  engine->RunFrames(1);
+  float before = Time::time();
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  engine->RunFrames(5);
+  EXPECT_TRUE(engine->suspended());
+  EXPECT_FALSE(Application::isFocused());
+  EXPECT_NEAR(Time::time(), before + 1.0f / 60.0f, 1e-4);  // only the frame that saw the event moved on
+  SDL_Event gained = lost;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&gained);
+  engine->RunFrames(2);
+  EXPECT_FALSE(engine->suspended());
+  EXPECT_TRUE(Application::isFocused());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  engine->RunFrames(1);
+  EXPECT_TRUE(engine->quitRequested());
 }
 
 }  // namespace
