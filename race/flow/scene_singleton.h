@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/gameobject.h"
+#include "race/flow/race_component.h"
 #include "engine/core/object.h"
 
 namespace race {

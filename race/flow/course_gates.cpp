@@ -1,0 +1,115 @@
+// A zone's row of gates: each gate has two arms that swing forward, a post pair in every colour
+// (only the owner's shows), a blocking volume in its opening, a price board and a pay trigger;
+// solid wall pieces close the row between and beside the gates.
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "race/flow/course_parts.h"
+#include "race/money/toll_till.h"
+#include "race/money/toll_trigger.h"
+#include "race/money/tolls.h"
+#include "race/money/zone_toll.h"
+#include "race/physics_layers.h"
+
+namespace race::course {
+
+namespace {
+
+constexpr float kArmHeight = 1.1f;
+constexpr float kBoardHeight = 3.4f;
+
+void BuildArms(Toll* toll, float opening) {
+  const Look& look = Look::Get();
+  const float half = opening * 0.5f;
+  for (int side = 0; side < 2; ++side) {
+    const float sign = side == 0 ? -1.0f : 1.0f;
+    auto* pivot = eng::GameObject::Create(side == 0 ? "ArmLeft" : "ArmRight", &toll->transform());
+    pivot->transform().SetLocalPosition(eng::Vec3(sign * half, kArmHeight, 0));
+    auto* bar = eng::GameObject::Create("Bar", &pivot->transform());
+    bar->transform().SetLocalPosition(eng::Vec3(-sign * half * 0.5f, 0, 0));
+    bar->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(half, 0.25f, 0.25f)), look.arm);
+    toll->Pivots.push_back(pivot);
+    toll->_closedStates.push_back(eng::Vec3(0));
+    // Both arms swing forward (+z), away from the racer that pays.
+    toll->_openStates.push_back(eng::Vec3(0, side == 0 ? -90.0f : 90.0f, 0));
+  }
+}
+
+void BuildModels(Toll* toll, const CourseAssets& assets, float opening) {
+  const float half = opening * 0.5f + 0.25f;
+  for (size_t c = 0; c < assets.colours.size(); ++c) {
+    auto* model = eng::GameObject::Create("Model" + std::to_string(c), &toll->transform());
+    auto mat = assets.colours[c]->FrameMaterial ? assets.colours[c]->FrameMaterial : Look::Get().post;
+    for (float sign : {-1.0f, 1.0f}) {
+      auto* post = eng::GameObject::Create("Post", &model->transform());
+      post->transform().SetLocalPosition(eng::Vec3(sign * half, 0, 0));
+      post->AddComponent<eng::MeshRenderer>(eng::Meshes::Cylinder(0.22f, 2.4f, 10), mat);
+    }
+    toll->TollModelsPerPlayer.push_back(model);
+  }
+}
+
+void BuildTill(Toll* toll) {
+  auto* tillObj = eng::GameObject::Create("TollTill", &toll->transform());
+  tillObj->transform().SetLocalPosition(eng::Vec3(0, kBoardHeight, 0));
+  auto* till = tillObj->AddComponent<TollTill>();
+  // The coloured frame is the background; the price is written in the same colour on a white
+  // panel in front of it, so it reads whatever the colour.
+  auto* frame = eng::GameObject::Create("Background", &tillObj->transform());
+  frame->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(2.6f, 1.3f, 0.12f)), Look::Get().white);
+  auto* panel = eng::GameObject::Create("Panel", &tillObj->transform());
+  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.08f));
+  panel->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(2.2f, 0.95f, 0.04f)), Look::Get().white);
+  auto* textObj = eng::GameObject::Create("TollPriceText", &tillObj->transform());
+  textObj->transform().SetLocalPosition(eng::Vec3(0, 0, -0.12f));
+  auto* text = textObj->AddComponent<eng::WorldText>();
+  text->characterSize = 0.8f;
+  till->Background = frame;
+  till->TollPriceText = textObj;
+  toll->TollTill = till;
+}
+
+ZoneToll* BuildGate(const CourseAssets& assets, const GateRowLayout& row, int index, eng::Transform* parent) {
+  const float x = (static_cast<float>(index) - (row.count - 1) * 0.5f) * row.spacing;
+  auto* go = eng::GameObject::Create("ZoneToll" + std::to_string(index), parent);
+  go->transform().SetPosition(eng::Vec3(x, 0, row.z));
+  auto* toll = go->AddComponent<ZoneToll>();
+  BuildArms(toll, row.openingWidth);
+  BuildModels(toll, assets, row.openingWidth);
+  // The blocking volume fills the opening; Toll::Setup puts it on "Solid".
+  auto* blocker = SolidBox("FilterCollider", &go->transform(), eng::Vec3(x, 1.5f, row.z),
+                           eng::Vec3(row.openingWidth, 3.0f, 0.5f), nullptr);
+  toll->FilterCollider = blocker;
+  auto* pay = TriggerBox("TollTrigger", &go->transform(), eng::Vec3(x, 1.0f, row.z - 1.6f),
+                         eng::Vec3(row.openingWidth, 2.0f, 2.6f));
+  pay->AddComponent<TollTrigger>()->Toll = toll;
+  auto* aiTarget = eng::GameObject::Create("AiTarget", &go->transform());
+  aiTarget->transform().SetLocalPosition(eng::Vec3(0, 0, -1.5f));
+  auto* otherSide = eng::GameObject::Create("OtherSide", &go->transform());
+  otherSide->transform().SetLocalPosition(eng::Vec3(0, 0, 5.0f));
+  toll->AiTarget = aiTarget;
+  toll->OtherSide = otherSide;
+  BuildTill(toll);
+  return toll;
+}
+
+}  // namespace
+
+Tolls* BuildGateRow(const CourseAssets& assets, const GateRowLayout& row, int, eng::Transform* parent) {
+  auto* go = eng::GameObject::Create("Tolls", parent);
+  auto* tolls = go->AddComponent<Tolls>();
+  for (int i = 0; i < row.count; ++i) tolls->TollList.push_back(BuildGate(assets, row, i, &go->transform()));
+  // Wall pieces between the openings and out to the side walls.
+  const float half = assets.layout.width * 0.5f;
+  float from = -half;
+  for (int i = 0; i <= row.count; ++i) {
+    const float to = i < row.count ? (static_cast<float>(i) - (row.count - 1) * 0.5f) * row.spacing - row.openingWidth * 0.5f
+                                   : half;
+    if (to - from > 0.01f)
+      SolidBox("RowWall", &go->transform(), eng::Vec3((from + to) * 0.5f, 1.0f, row.z), eng::Vec3(to - from, 2.0f, 0.6f),
+               Look::Get().wall);
+    if (i < row.count) from = to + row.openingWidth;
+  }
+  return tolls;
+}
+
+}  // namespace race::course

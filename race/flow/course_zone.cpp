@@ -1,0 +1,64 @@
+// A zone: its ground (with a beach rising from the sea for every zone after the first), the
+// entrance trigger, the gate row and the sea behind it.
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "race/actors/sea_builder.h"
+#include "race/actors/sea_section.h"
+#include "race/flow/course_parts.h"
+#include "race/flow/zone.h"
+#include "race/flow/zone_trigger.h"
+#include "race/money/tolls.h"
+#include "race/money/zone_toll.h"
+
+#include <cmath>
+
+namespace race::course {
+
+namespace {
+
+constexpr float kBeachLength = 6.0f;
+
+void BuildGround(const CourseLayout& layout, const ZoneLayout& zone, eng::Transform* parent) {
+  const Look& look = Look::Get();
+  const float length = zone.zEnd - zone.zStart;
+  SolidBox("Ground", parent, eng::Vec3(0, -0.5f, (zone.zStart + zone.zEnd) * 0.5f), eng::Vec3(layout.width, 1.0f, length),
+           zone.zoneIndex % 2 == 0 ? look.ground : look.groundAlt);
+  if (zone.zoneIndex == 0) return;
+  // A slope from the water up to the ground, so boats run ashore instead of hitting a step.
+  const float rise = -zone.sea.waterY;
+  if (rise <= 0.0f) return;
+  const float angle = std::atan2(rise, kBeachLength) * 57.29578f;
+  const float slope = std::sqrt(rise * rise + kBeachLength * kBeachLength);
+  auto* beach = SolidBox("Beach", parent, eng::Vec3(0, -rise * 0.5f - 0.5f, zone.zStart - kBeachLength * 0.5f),
+                         eng::Vec3(layout.width, 1.0f, slope + 0.2f), look.sand);
+  beach->transform().SetLocalEulerAngles(eng::Vec3(-angle, 0, 0));
+}
+
+}  // namespace
+
+Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& layout, eng::Transform* parent) {
+  auto* go = eng::GameObject::Create("Zone" + std::to_string(layout.zoneIndex), parent);
+  go->transform().SetPosition(layout.spawnCentre);
+  auto* zone = go->AddComponent<Zone>();
+  zone->ZoneIndex = layout.zoneIndex;
+  zone->NeutralPickups = layout.neutralPickups;
+  BuildGround(assets.layout, layout, &go->transform());
+
+  auto* trigger = TriggerBox("ZoneTrigger", &go->transform(), eng::Vec3(0, 1.0f, layout.triggerZ),
+                             eng::Vec3(assets.layout.width, 2.0f, 1.0f));
+  zone->ZoneTrigger = trigger->AddComponent<ZoneTrigger>();
+
+  Tolls* tolls = BuildGateRow(assets, layout.gates, layout.zoneIndex, &go->transform());
+  zone->Tolls = tolls;
+
+  SeaBuildContext sea;
+  sea.course = &assets.layout;
+  sea.zone = &layout;
+  sea.parent = &go->transform();
+  for (auto& t : tolls->TollList) sea.tolls.push_back(t.get());
+  sea.colours = assets.colours;
+  zone->SeaSection = BuildSeaSection(sea);
+  return zone;
+}
+
+}  // namespace race::course
