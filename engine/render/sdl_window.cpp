@@ -36,6 +36,9 @@ class WindowService final : public EngineService {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
     sdlUp_ = true;
+    // One extra reference keeps the GL driver loaded after the last window closes (see Close).
+    static bool driverPinned = false;
+    if (!driverPinned) driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -82,7 +85,9 @@ class WindowService final : public EngineService {
     }
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL video and the GL driver stay loaded for the rest of the process: unloading the driver
+    // leaves its few process-long allocations unreferenced (leak reports), and a later window
+    // (tests open several) would load it all again.
     sdlUp_ = false;
   }
 

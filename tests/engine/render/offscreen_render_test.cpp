@@ -3,21 +3,9 @@
 #include "tests/engine/render/render_fixture.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-
-// Mesa's software driver keeps a few small allocations for the life of the process and is
-// unloaded before the leak check runs; it is pinned below so these frames can be named here.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libgallium\n";
-}
 
 namespace eng::testing {
 namespace {
-
-void PinGlDriver() {
-  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-    if (dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_LOCAL)) return;
-}
 
 class OffscreenRenderTest : public RenderTest {
  protected:
@@ -30,7 +18,6 @@ class OffscreenRenderTest : public RenderTest {
     s.highDpi = false;
     s.vsync = false;
     s.videoDriver = "offscreen";
-    PinGlDriver();
     std::string error;
     if (!Window::Open(s, &error)) GTEST_SKIP() << "no GL context: " << error;
   }
