@@ -178,3 +178,47 @@ TEST_F(AnimatorTest, EveryStickmanTriggerReachesItsState) {
 
 }  // namespace
 }  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+// A UI-like component: takes an animated alpha and hears clip events.
+class FaderProbe final : public Behaviour, public AnimatedFloatTarget, public AnimationEventReceiver {
+  ENGINE_COMPONENT(FaderProbe)
+ public:
+  float alpha = -1;
+  std::vector<std::string> heard;
+  void SetAnimatedFloat(const std::string& name, float v) override {
+    if (name == "alpha") alpha = v;
+  }
+  void OnAnimationEvent(const AnimationEvent& e) override { heard.push_back(e.functionName + ":" + e.stringParameter); }
+};
+
+class UiAnimatorTest : public RenderTest {};
+
+TEST_F(UiAnimatorTest, CustomCurvesAndEventsReachComponentsOnTheObject) {
+  auto fade = std::make_shared<AnimationClip>("FadeIn", 1.0f, false);
+  fade->SetCustomCurve("", "alpha", AnimationCurve::Linear(0, 0, 1, 1));
+  fade->SetCurve("", AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 2));
+  AnimationEvent done;
+  done.time = 0.9f;
+  done.functionName = "OnShown";
+  done.stringParameter = "panel";
+  fade->AddEvent(done);
+  auto ctrl = std::make_shared<AnimatorController>("Panel");
+  ctrl->AddState("FadeIn", fade);
+
+  GameObject* panel = GameObject::Create("Panel");
+  auto* probe = panel->AddComponent<FaderProbe>();
+  panel->AddComponent<Animator>()->runtimeAnimatorController = ctrl;
+  engine->RunFrames(30);
+  EXPECT_NEAR(probe->alpha, 0.5f, 0.02f);
+  EXPECT_NEAR(panel->transform().localScale().x, 1.5f, 0.02f);
+  EXPECT_TRUE(probe->heard.empty());
+  engine->RunFrames(40);
+  EXPECT_FLOAT_EQ(probe->alpha, 1.0f);  // a one-shot clip holds its last value
+  EXPECT_EQ(probe->heard, std::vector<std::string>{"OnShown:panel"});
+}
+
+}  // namespace
+}  // namespace eng::testing
