@@ -94,6 +94,10 @@ class WindowService final : public EngineService {
   bool isOpen() const { return window_ != nullptr; }
   int drawW_ = 0, drawH_ = 0;
   std::string renderer_;
+  std::vector<std::pair<uint64_t, Window::EventListener>> listeners_;
+  uint64_t nextListener_ = 1;
+  SDL_Window* window() const { return window_; }
+  SDL_GLContext context() const { return context_; }
 
  private:
   void UpdateSize() {
@@ -112,6 +116,13 @@ class WindowService final : public EngineService {
   void Pump() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      bool consumed = false;
+      auto listeners = listeners_;  // a listener may remove itself
+      for (auto& [id, fn] : listeners) {
+        bool took = false;
+        Engine::InvokeSafely("window event listener", [&] { took = fn(&ev); });
+        consumed = consumed || took;
+      }
       switch (ev.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_WINDOWEVENT:
@@ -121,7 +132,9 @@ class WindowService final : public EngineService {
           break;
         case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); SetFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); SetFocus(true); break;
-        default: FeedInput(ev, drawH_, pixelScale_, drawW_); break;
+        default:
+          if (!consumed) FeedInput(ev, drawH_, pixelScale_, drawW_);
+          break;
       }
     }
   }
@@ -174,6 +187,23 @@ const std::string& Window::glRenderer() {
   static const std::string none;
   auto* w = Find();
   return w ? w->renderer_ : none;
+}
+
+uint64_t Window::AddEventListener(EventListener l) {
+  auto& w = Engine::Current().Service<WindowService>();
+  w.listeners_.emplace_back(w.nextListener_, std::move(l));
+  return w.nextListener_++;
+}
+void Window::RemoveEventListener(uint64_t id) {
+  if (auto* w = Find()) std::erase_if(w->listeners_, [id](const auto& p) { return p.first == id; });
+}
+void* Window::nativeWindow() {
+  auto* w = Find();
+  return w ? w->window() : nullptr;
+}
+void* Window::glContext() {
+  auto* w = Find();
+  return w ? w->context() : nullptr;
 }
 
 void Window::ShowErrorBox(const std::string& title, const std::string& message) {

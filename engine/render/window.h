@@ -2,6 +2,8 @@
 // over EGL), its events fed into the engine's input state, and presenting each frame.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -36,6 +38,16 @@ const std::string& glRenderer();
 void ShowErrorBox(const std::string& title, const std::string& message);
 /// True when an X11 or Wayland display is reachable.
 bool displayAvailable();
+
+// [SECTION] for other GL/SDL backends (the UI's GL drawing, Dear ImGui)
+/// Sees every SDL event (as `const SDL_Event*`) before the game's input; returning true keeps
+/// keyboard, mouse, touch and text events away from the input state (window events still apply).
+using EventListener = std::function<bool(const void* sdlEvent)>;
+uint64_t AddEventListener(EventListener listener);
+void RemoveEventListener(uint64_t id);
+/// The SDL_Window* and SDL_GLContext, or nullptr when no window is open.
+void* nativeWindow();
+void* glContext();
 }  // namespace Window
 
 }  // namespace eng

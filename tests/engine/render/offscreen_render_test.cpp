@@ -97,5 +97,30 @@ TEST_F(OffscreenRenderTest, FocusLossSuspendsTheClockAndQuitStopsTheLoop) {
   EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(OffscreenRenderTest, EventListenersSeeEventsAndCanKeepThemFromTheGame) {
+  EXPECT_NE(Window::nativeWindow(), nullptr);
+  int seen = 0;
+  bool consume = true;
+  uint64_t id = Window::AddEventListener([&](const void* e) {
+    seen += static_cast<const SDL_Event*>(e)->type == SDL_KEYDOWN;
+    return consume;
+  });
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_x;
+  SDL_PushEvent(&key);
+  engine->RunFrames(2);
+  EXPECT_EQ(seen, 1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::X));
+  consume = false;
+  SDL_PushEvent(&key);
+  engine->RunFrames(2);
+  EXPECT_TRUE(Input::GetKey(KeyCode::X));
+  Window::RemoveEventListener(id);
+  SDL_PushEvent(&key);
+  engine->RunFrames(1);
+  EXPECT_EQ(seen, 2);
+}
+
 }  // namespace
 }  // namespace eng::testing
