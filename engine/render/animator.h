@@ -43,6 +43,7 @@ struct AnimationEvent {
   std::string stringParameter;
 };
 
+/// A clip of our own: curves over time, events, and the motion of the body.
 class AnimationClip {
  public:
   explicit AnimationClip(std::string name = "Clip", float length = 1.0f, bool loop = true)
@@ -63,12 +64,14 @@ class AnimationClip {
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
+/// One test of a parameter; a transition fires when all of its conditions hold.
 struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   std::string parameter;
   float threshold = 0;
 };
 
+/// A state plays one clip at a speed.
 struct AnimatorState {
   std::string name;
   std::shared_ptr<AnimationClip> motion;
@@ -133,6 +136,7 @@ class AnimatedFloatTarget {
   virtual void SetAnimatedFloat(const std::string& name, float value) = 0;
 };
 
+/// Plays a controller on this object and the children its clips name.
 class Animator final : public Behaviour {
   ENGINE_COMPONENT(Animator)
  public:

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+/// A half line from `origin` along the unit `direction`.
 struct Ray {
   Vec3 origin{0};
   Vec3 direction{0, 0, 1};
@@ -32,6 +33,7 @@ struct Plane {
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
+/// Draws the scene from its transform, looking along its +z.
 class Camera final : public Behaviour {
   ENGINE_COMPONENT(Camera)
  public:
@@ -55,12 +57,16 @@ class Camera final : public Behaviour {
   /// Draw into this texture instead of the screen.
   std::shared_ptr<RenderTexture> targetTexture;
 
+  /// Size in pixels of what the camera draws into (its rect of the screen or target texture).
   int pixelWidth() const;
   int pixelHeight() const;
+  /// Width over height.
   float aspect() const;
   Rect pixelRect() const;
 
+  /// Left-handed view matrix (camera looks along +z).
   Mat4 worldToCameraMatrix() const;
+  /// GL clip-space projection (depth -1..1).
   Mat4 projectionMatrix() const;
 
   /// Screen pixels (origin bottom left); z is the distance in front of the camera.
@@ -71,6 +77,7 @@ class Camera final : public Behaviour {
   Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
   Vec3 ViewportToScreenPoint(const Vec3& v) const;
   Vec3 ScreenToViewportPoint(const Vec3& s) const;
+  /// Ray from the near plane through a screen or viewport point (x and y are used).
   Ray ScreenPointToRay(const Vec3& screen) const;
   Ray ViewportPointToRay(const Vec3& viewport) const;
 

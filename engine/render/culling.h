@@ -12,11 +12,13 @@ namespace eng {
 
 class Camera;
 
+/// A sphere of the culling group.
 struct BoundingSphere {
   Vec3 position{0};
   float radius = 0;
 };
 
+/// The visibility change of one sphere.
 struct CullingGroupEvent {
   int index = 0;
   bool isVisible = false;

@@ -63,6 +63,7 @@ class RenderTexture {
 enum class ShaderKind { Lit, Unlit };
 enum class BlendMode { Opaque, Alpha, Additive };
 
+/// How a surface looks; renderers share materials unless they ask for their own copy.
 class Material {
  public:
   explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::Lit);

@@ -39,6 +39,7 @@ struct GpuResource {
   uint64_t version = 0;
 };
 
+/// Triangle mesh with per-vertex normals, colours and uvs; shared by renderers.
 class Mesh {
  public:
   struct SubMesh {

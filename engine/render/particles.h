@@ -18,6 +18,7 @@ enum class ParticleSystemSimulationSpace { Local, World };
 enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
 enum class ParticleShape { Point, Sphere, Hemisphere, Cone, Box };
 
+/// One particle as GetParticles/SetParticles see it.
 struct Particle {
   Vec3 position{0};
   Vec3 velocity{0};
@@ -37,11 +38,13 @@ struct MinMax {
   MinMax(float lo, float hi) : min(lo), max(hi) {}
 };
 
+/// `count` particles at `time` seconds into each cycle.
 struct ParticleBurst {
   float time = 0;
   int count = 10;
 };
 
+/// A particle effect; each system is one draw call.
 class ParticleSystem final : public Renderer {
   ENGINE_COMPONENT(ParticleSystem)
  public:

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace eng::testing {
 
 class RenderTest : public ::testing::Test {
