@@ -2,8 +2,10 @@
 #include "app/game/options.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/canvas.h"
 
 #include <chrono>
 #include <cstdio>
@@ -67,12 +69,19 @@ int main(int argc, char** argv) {
   Engine engine(cfg);
   Application::SetTargetFrameRate(60);
   if (!opts->headless && !OpenWindow(*opts)) return 1;
+  // World-space canvases (the boards over the racers) see through the main camera.
+  Canvas::SetDefaultCamera([]() -> std::optional<CameraView> {
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    return CameraView{cam->worldToCameraMatrix(), cam->projectionMatrix(), cam->pixelRect()};
+  });
 
-  // Build index = registration order; the first registered scene is the default one.
+  // Build index = registration order; the race is the default scene.
+  const std::string wanted = opts->scene.empty() ? "race" : opts->scene;
   int index = 0, chosen = -1;
   for (auto& e : GameScenes()) {
     engine.scenes().Register(index, e.name, e.builder);
-    if (e.name == opts->scene) chosen = index;
+    if (e.name == wanted) chosen = index;
     ++index;
   }
   if (!opts->scene.empty() && chosen < 0) {
