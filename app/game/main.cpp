@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
   Application::SetTargetFrameRate(60);
   if (!opts->headless && !OpenWindow(*opts)) return 1;
   // World-space canvases (the boards over the racers) see through the main camera.
-  Canvas::SetDefaultCamera([]() -> std::optional<CameraView> {
+  ui::Canvas::SetDefaultCamera([]() -> std::optional<ui::CameraView> {
     Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
-    return CameraView{cam->worldToCameraMatrix(), cam->projectionMatrix(), cam->pixelRect()};
+    return ui::CameraView{cam->worldToCameraMatrix(), cam->projectionMatrix(), cam->pixelRect()};
   });
 
   // Build index = registration order; the race is the default scene.
