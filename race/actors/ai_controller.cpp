@@ -55,6 +55,7 @@ MoneyPickup* AiController::NearestPickup() const {
     if (!pickup) continue;
     const int id = pickup->FilterId();
     if (id != mine && id != -1) continue;
+    if (!Reachable(pickup->transform().position())) continue;
     const float d = eng::SqrMagnitude(pickup->transform().position() - here);
     // Strictly nearer only: among equal distances the first found stays.
     if (!best || d < bestDistance) {
@@ -63,6 +64,13 @@ MoneyPickup* AiController::NearestPickup() const {
     }
   }
   return best;
+}
+
+bool AiController::Reachable(const eng::Vec3& p) const {
+  // Money past the own closed gate, or hanging in the air over a ramp, cannot be reached on
+  // foot: heading for it would keep the opponent pushing on its gate or circling below it.
+  if (Toll* toll = _toll.get(); toll && !toll->IsOpen() && p.z > toll->transform().position().z) return false;
+  return p.y - transform().position().y <= kReachAbove;
 }
 
 void AiController::SetTarget() {

@@ -49,7 +49,11 @@ class AiController : public StickmanController {
   void OnReachedTarget();
   /// A short random swerve; then the same target again, or a fresh choice.
   void TryAvoid(bool tryAgainWithSameTarget);
-  /// The nearest pickup of this racer's colour or neutral within the search radius, or nullptr.
+  /// How far above its feet a pickup may hang and still be taken on foot.
+  static constexpr float kReachAbove = 2.5f;
+
+  /// The nearest pickup of this racer's colour or neutral within the search radius that it can
+  /// reach (not past its closed gate, not high above it), or nullptr.
   MoneyPickup* NearestPickup() const;
 
   void Start() override;
@@ -71,6 +75,7 @@ class AiController : public StickmanController {
 
  private:
   void OnZoneTrigger(Zone* zone, PersonManager* player);
+  bool Reachable(const eng::Vec3& p) const;
   void RandomDirection();
   void HeadAcrossTheGate();
   void StopRoutines();
