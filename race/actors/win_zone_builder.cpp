@@ -156,7 +156,7 @@ CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* par
   auto* go = eng::GameObject::CreateInactive("CameraSwitcher", parent);
   auto* s = go->AddComponent<CameraSwitcher>();
   eng::Transform* t = &go->transform();
-  s->StartCamera = Shot("StartCamera", t, h, eng::Vec3(0, 7, -9), start + eng::Vec3(0, 7, -9), start, 0.0f);
+  s->StartCamera = Shot("StartCamera", t, h, eng::Vec3(0, 11, -10), start + eng::Vec3(0, 11, -10), start, 0.0f);
   s->PlayingCamera = Shot("PlayingCamera", t, h, eng::Vec3(0, 12, -13), start + eng::Vec3(0, 12, -13), start, 0.15f);
   s->EndLevelCamera = Shot("EndLevelCamera", t, h, eng::Vec3(6, 6, -9), eng::Vec3(6, 6, w.winningLineZ - 9),
                            eng::Vec3(0, 1, w.doorRowZ), 0.2f);
