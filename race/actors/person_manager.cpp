@@ -33,6 +33,9 @@ void PersonManager::Init(int filterId, std::shared_ptr<race::PlayerVisualData> d
     if (BlockerCollider) BlockerCollider->SetLayer(data->BlockerLayer);
   }
   PlayerVisualData = data;
+  // A scene built in one go wakes its stickmen (which make their animators) only once it is
+  // complete, so the builder cannot hand the animator over: take it from the body then.
+  if (!Animator && StickmanController) Animator = StickmanController->GetComponentInChildren<eng::Animator>();
   _isHuman = dynamic_cast<HumanController*>(StickmanController.get()) != nullptr;
   if (PlayerWallet) PlayerWallet->Init(this);
   if (StickmanController) StickmanController->Init(this);

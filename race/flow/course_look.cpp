@@ -3,6 +3,8 @@
 #include "race/flow/course_parts.h"
 #include "race/physics_layers.h"
 
+#include <algorithm>
+
 namespace race::course {
 
 const Look& Look::Get() {
@@ -59,11 +61,16 @@ eng::GameObject* TriggerBox(const std::string& name, eng::Transform* parent, con
 void BuildSideWalls(const CourseLayout& layout, eng::Transform* parent) {
   const Look& look = Look::Get();
   const float half = layout.width * 0.5f;
-  const float length = layout.length + 20.0f;
+  const float start = layout.zones.empty() ? -10.0f : layout.zones[0].zStart;
+  const float length = layout.length + 10.0f - start;
   for (float side : {-1.0f, 1.0f})
-    SolidBox(side < 0 ? "WallLeft" : "WallRight", parent, eng::Vec3(side * (half + 0.5f), 0.0f, length * 0.5f - 10.0f),
+    SolidBox(side < 0 ? "WallLeft" : "WallRight", parent, eng::Vec3(side * (half + 0.5f), 0.0f, start + length * 0.5f),
              eng::Vec3(1.0f, 3.0f, length), look.wall);
-  SolidBox("WallBack", parent, eng::Vec3(0, 0.5f, -5.0f), eng::Vec3(layout.width, 3.0f, 1.0f), look.wall);
+  // Behind the start: unseen, so the start camera looks over it.
+  float back = 0.0f;
+  for (const RacerLayout& r : layout.racers) back = std::min(back, r.start.z);
+  back -= 3.0f;
+  SolidBox("WallBack", parent, eng::Vec3(0, 0.5f, back), eng::Vec3(layout.width, 3.0f, 1.0f), nullptr);
 }
 
 }  // namespace race::course

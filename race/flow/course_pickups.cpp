@@ -13,6 +13,8 @@ namespace race::course {
 MoneyPickupDistributor* BuildPickups(const CourseAssets& assets, eng::Transform* parent) {
   const Look& look = Look::Get();
   auto* go = eng::GameObject::Create("MoneyPickupDistributor", parent);
+  // Pickups wait out of sight, under the start, until their owner first enters a zone.
+  go->transform().SetPosition(eng::Vec3(0, -5, -20));
   auto* distributor = go->AddComponent<MoneyPickupDistributor>();
   distributor->NumberOfPickups = assets.layout.numberOfPickups;
 

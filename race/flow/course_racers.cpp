@@ -104,7 +104,8 @@ PersonManager* BuildRacer(const RacerLayout& racer, int filterId, const std::sha
       auto* model = eng::GameObject::Create("Model", &mesh->transform());
       auto* stickman = model->AddComponent<eng::Stickman>();
       stickman->SetColor(tint);
-      pm->Animator = stickman->animator();
+      // The animator exists once the stickman wakes (PersonManager::Init takes it then).
+      if (stickman->animator()) pm->Animator = stickman->animator();
       circle->AddComponent<eng::MeshRenderer>(eng::Meshes::Cylinder(0.75f, 0.04f, 20),
                                               eng::Material::Lit(tint, "Circle"));
     }

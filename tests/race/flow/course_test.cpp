@@ -1,0 +1,257 @@
+// The shipped course with real physics: its assets, the layer matrix, the speeds of a racer,
+// the gates, the pickups' cycle and a robbery.
+#include "engine/input/input.h"
+#include "engine/physics/layers.h"
+#include "race/flow/level_manager.h"
+#include "race/flow/tweakables.h"
+#include "race/money/money_pickup.h"
+#include "race/money/toll_till.h"
+#include "race/money/toll_trigger.h"
+#include "race/flow/zone_trigger.h"
+#include "engine/core/resources.h"
+#include "race/physics_layers.h"
+
+#include "../course_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+using race::PersonManager;
+using State = race::StickmanController::State;
+
+namespace {
+
+std::vector<race::MoneyPickup*> PickupsOf(int filterId) {
+  std::vector<race::MoneyPickup*> out;
+  for (auto* p : eng::FindObjectsOfType<race::MoneyPickup>())
+    if (p->rawFilterId() == filterId && p->gameObject().name() != "MoneyPickupTemplate") out.push_back(p);
+  return out;
+}
+
+int ExtraPickups() {
+  int n = 0;
+  for (auto* p : eng::FindObjectsOfType<race::MoneyPickup>()) n += p->gameObject().name() == "MoneyPickupExtra" ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(CourseAssets, TheShippedCourseHasItsZonesRacersColoursAndDefaultTuning) {
+  eng::Engine engine{eng::EngineConfig{}};
+  eng::Resources::SetRoot(std::string(RACE_SOURCE_DIR) + "/assets");
+  eng::LogCapture log;
+  auto assets = race::LoadCourse("race/course.json");
+  ASSERT_TRUE(assets);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  const auto& c = assets->layout;
+  ASSERT_EQ(c.zones.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.zones[i].zoneIndex, i);
+    EXPECT_EQ(c.zones[i].gates.count, 5);
+    EXPECT_GT(c.zones[i].sea.zEnd, c.zones[i].sea.zStart);
+  }
+  EXPECT_NEAR(c.winZone.zEnd, 400.0f, 20.0f);
+  ASSERT_EQ(c.racers.size(), 5u);
+  EXPECT_EQ(std::count_if(c.racers.begin(), c.racers.end(), [](auto& r) { return r.human; }), 1);
+  // Whatever the racers do, the pickups resting in one zone fit its 100 points.
+  EXPECT_LE(c.numberOfPickups, 100);
+  ASSERT_EQ(assets->colours.size(), 5u);
+  for (size_t i = 0; i < 5; ++i)
+    for (size_t j = i + 1; j < 5; ++j) {
+      eng::Color d = assets->colours[i]->UiColor - assets->colours[j]->UiColor;
+      EXPECT_GT(std::abs(d.r) + std::abs(d.g) + std::abs(d.b), 0.4f) << "colours " << i << " and " << j;
+    }
+  race::TweakablesData defaults;
+  EXPECT_EQ(assets->tuning->PlayerBaseSpeed, defaults.PlayerBaseSpeed);
+  EXPECT_EQ(assets->tuning->ValueOfGemPickup, defaults.ValueOfGemPickup);
+  EXPECT_EQ(assets->tuning->GemsToOpenFirstDoorRange.second, defaults.GemsToOpenFirstDoorRange.second);
+  EXPECT_EQ(assets->tuning->ProbabilityOfCheatFollow, defaults.ProbabilityOfCheatFollow);
+  EXPECT_TRUE(race::Layers::CheckPhysicsLayers(5));
+}
+
+TEST(CourseAssets, BadCoursesAndABrokenLayerMatrixAreReported) {
+  eng::Engine engine{eng::EngineConfig{}};
+  eng::LogCapture log;
+  EXPECT_FALSE(race::CourseLayoutFromJson(nlohmann::json::parse(R"({"racers": [], "zones": []})")));
+  EXPECT_FALSE(race::CourseLayoutFromJson(nlohmann::json::parse(R"({"racers": [{"start": [0, 0]}]})")));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Course layout is unusable"), 2);
+  EXPECT_FALSE(race::Layers::LoadPhysicsLayers("/nonexistent/layers.json"));
+  ASSERT_TRUE(race::Layers::LoadPhysicsLayers(std::string(RACE_SOURCE_DIR) + "/assets/race/physics_layers.json"));
+  eng::Physics::IgnoreLayerCollision(race::Layers::FilterBase + 2, race::Layers::FilterBase + 2, false);
+  log.Clear();
+  EXPECT_FALSE(race::Layers::CheckPhysicsLayers(5));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "an open gate blocks its owner (colour 2)"), 1);
+}
+
+TEST_F(CourseTest, ASpeedIsSetByPhysicsStepsWalkDashBoatAndFinalDash) {
+  PersonManager* human = course.human;
+  ASSERT_NE(human, nullptr);
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  engine().RunFor(0.5);
+  EXPECT_NEAR(Speed(human), 6.0f, 1e-3f);
+  const float z0 = Pos(human).z;
+  engine().RunFor(1.0);
+  EXPECT_NEAR(Pos(human).z - z0, 6.0f, 0.15f);
+
+  // A held touch keeps the human walking once the dash is over.
+  eng::Input::QueueMouseMove({100, 100});
+  eng::Input::QueueMouseButton(0, true);
+  engine().RunFrames(1);
+  Body(human)->Dash();
+  engine().RunFor(0.04);
+  EXPECT_GT(Speed(human), 17.0f);
+  EXPECT_LE(Speed(human), 18.0f + 1e-3f);
+  engine().RunFor(0.8);
+  EXPECT_NEAR(Speed(human), 6.0f, 1e-3f);
+
+  Body(human)->Stun();
+  engine().RunFor(0.04);
+  EXPECT_LT(Speed(human), 1.0f) << "a robbed walker nearly stops";
+  engine().RunFor(1.8);
+  EXPECT_NEAR(Speed(human), 6.0f, 1e-3f);
+
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  Body(human)->DriveBoat();
+  engine().RunFor(0.2);
+  EXPECT_NEAR(Speed(human), 15.0f, 1e-3f);
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  Body(human)->DoFinalDash();
+  engine().RunFor(0.2);
+  EXPECT_NEAR(Speed(human), 9.0f, 1e-3f);
+  Body(human)->Stun();
+  engine().RunFor(0.1);
+  EXPECT_NEAR(Speed(human), 9.0f, 1e-3f) << "the stun slows walkers only";
+}
+
+TEST_F(CourseTest, AClosedGateBlocksItsOwnerAndAnOpenOneOnlyLetsItsOwnerThrough) {
+  PersonManager* human = course.human;
+  race::ZoneToll* own = GateOf(0, human->FilterId);
+  race::ZoneToll* other = GateOf(0, 1);
+  ASSERT_TRUE(own && other);
+  const eng::Vec3 ownAt = own->transform().position();
+  const eng::Vec3 otherAt = other->transform().position();
+
+  WalkFrom(human, eng::Vec3(ownAt.x, 0.05f, ownAt.z - 5));
+  engine().RunFor(2.0);
+  EXPECT_LT(Pos(human).z, ownAt.z) << "closed: blocked";
+  EXPECT_GT(Pos(human).z, ownAt.z - 1.5f) << "it walked up to the gate";
+
+  // Someone else's gate, opened by its owner, still bars the human.
+  other->Pay(other->RemainingPrice());
+  ASSERT_TRUE(other->IsOpen());
+  EXPECT_EQ(other->FilterCollider->layer(), assets.colours[1]->FilterLayer);
+  WalkFrom(human, eng::Vec3(otherAt.x, 0.05f, otherAt.z - 5));
+  engine().RunFor(2.0);
+  EXPECT_LT(Pos(human).z, otherAt.z);
+
+  own->Pay(own->RemainingPrice());
+  WalkFrom(human, eng::Vec3(ownAt.x, 0.05f, ownAt.z - 5));
+  engine().RunFor(2.0);
+  EXPECT_GT(Pos(human).z, ownAt.z + 2) << "open: the owner walks through";
+}
+
+TEST_F(CourseTest, EachTriggerSeesOneColliderPerRacer) {
+  PersonManager* human = course.human;
+  race::Zone* zone = course.zones[1];
+  auto* zoneCount = zone->ZoneTrigger->gameObject().AddComponent<EntryCounter>();
+  zoneCount->racer = human;
+  race::ZoneToll* gate = GateOf(1, human->FilterId);
+  EntryCounter* payCount = nullptr;
+  for (auto* t : eng::FindObjectsOfType<race::TollTrigger>())
+    if (t->Toll.get() == gate) {
+      payCount = t->gameObject().AddComponent<EntryCounter>();
+      payCount->racer = human;
+    }
+  ASSERT_NE(payCount, nullptr);
+  int entries = 0;
+  race::Zone::OnZoneTrigger.Subscribe(zone, [&](race::Zone*, PersonManager* p) { entries += p == human ? 1 : 0; });
+
+  const eng::Vec3 at = gate->transform().position();
+  WalkFrom(human, eng::Vec3(at.x, 0.05f, zone->ZoneTrigger->transform().position().z - 3));
+  engine().RunFor(0.3 + (at.z - Pos(human).z) / 6.0);
+  EXPECT_EQ(zoneCount->entries, 1);
+  EXPECT_EQ(payCount->entries, 1);
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(CourseTest, APriceOf35IsPaidStepByStepAndTheOwnerWalksThrough) {
+  PersonManager* human = course.human;
+  race::ZoneToll* gate = GateOf(0, human->FilterId);
+  gate->Reset(human->FilterId, human->PlayerVisualData, 35);
+  human->PlayerWallet->SetBalance(40);
+  const eng::Vec3 at = gate->transform().position();
+  WalkFrom(human, eng::Vec3(at.x, 0.05f, at.z - 4));
+  std::vector<std::string> shown;
+  for (int f = 0; f < 180 && !gate->IsOpen(); ++f) {
+    engine().RunFrames(1);
+    const std::string& text = gate->TollTill->priceText();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+  }
+  ASSERT_TRUE(gate->IsOpen());
+  EXPECT_EQ(shown, (std::vector<std::string>{"$35", "$30", "$25", "$20", "$15", "$10", "$5"}));
+  EXPECT_EQ(human->PlayerWallet->Balance(), 5);
+  EXPECT_EQ(gate->FilterCollider->layer(), human->PlayerVisualData->FilterLayer);
+  engine().RunFor(0.6);
+  EXPECT_NEAR(gate->TollTill->transform().localScale().x, 0.0f, 1e-3f) << "the board shrank away";
+  for (size_t i = 0; i < gate->Pivots.size(); ++i) {
+    eng::Vec3 e = gate->Pivots[i]->transform().localEulerAngles();
+    EXPECT_NEAR(std::cos((e.y - gate->_openStates[i].y) * eng::Mathf::Deg2Rad), 1.0f, 1e-3f) << "arm " << i << " open";
+  }
+  engine().RunFor(1.5);
+  EXPECT_GT(Pos(human).z, at.z + 2);
+}
+
+TEST_F(CourseTest, PickupsFollowTheirOwnerAreCollectedAndComeBackWithinFiveToFifteenSeconds) {
+  PersonManager* human = course.human;
+  race::Zone* zone = course.zones[0];
+  auto mine = PickupsOf(human->FilterId);
+  ASSERT_EQ(mine.size(), static_cast<size_t>(assets.layout.numberOfPickups / 5));
+  auto theirs = PickupsOf(1);
+  // Walking over the start line puts the human into the first zone; only its own pickups come.
+  WalkFrom(human, Pos(human) + eng::Vec3(0, 0.05f, 0));
+  engine().RunFor(1.5);
+  Body(human)->Idle();
+  human->StickmanController->body()->SetPosition(eng::Vec3(0, 0, 55));
+  const eng::Vec3 centre = zone->transform().position();
+  for (auto* p : mine) {
+    EXPECT_EQ(p->currentZone(), zone);
+    EXPECT_TRUE(p->collectable());
+    EXPECT_LE(std::abs(p->transform().position().x - centre.x), 9.0f);
+    EXPECT_LE(std::abs(p->transform().position().z - centre.z), 9.0f);
+  }
+  for (auto* p : theirs) EXPECT_TRUE(p->currentZone() == zone) << "every racer starts in the first zone";
+
+  race::MoneyPickup* p = mine.front();
+  const eng::Vec3 spot = p->transform().position();
+  WalkFrom(human, eng::Vec3(spot.x, 0.05f, spot.z - 0.5f));
+  engine().RunFrames(6);
+  Body(human)->Idle();
+  human->StickmanController->body()->SetPosition(eng::Vec3(0, 0, 55));
+  EXPECT_FALSE(p->collectable());
+  EXPECT_GE(human->PlayerWallet->Balance(), 5);
+  double waited = 0;
+  while (!p->collectable() && waited < 16.0) {
+    engine().RunFor(0.1);
+    waited += 0.1;
+  }
+  EXPECT_TRUE(p->collectable());
+  EXPECT_GE(waited, 5.2);
+  EXPECT_LE(waited, 15.5);
+}
+
+TEST_F(CourseTest, ADashIntoAStandingRacerScattersItsMoneyAndStunsIt) {
+  PersonManager* human = course.human;
+  PersonManager* victim = course.racers[1];
+  victim->StickmanController->body()->SetPosition(eng::Vec3(0, 0, 150));
+  victim->PlayerWallet->SetBalance(22);
+  human->PlayerWallet->SetBalance(10);
+  const int before = ExtraPickups();
+  WalkFrom(human, eng::Vec3(0, 0.05f, 146));
+  Body(human)->Dash();
+  for (int f = 0; f < 60 && victim->PlayerWallet->Balance() > 0; ++f) engine().RunFrames(1);
+  EXPECT_EQ(victim->PlayerWallet->Balance(), 0);
+  EXPECT_EQ(ExtraPickups() - before, 4) << "22 / 5 neutral pickups";
+  EXPECT_LT(victim->StickmanController->stunFactor(), 0.5f);
+  EXPECT_EQ(human->PlayerWallet->Balance(), 10);
+}
