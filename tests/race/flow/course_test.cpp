@@ -6,6 +6,8 @@
 #include "race/flow/tweakables.h"
 #include "race/money/money_pickup.h"
 #include "race/money/toll_till.h"
+#include "race/actors/player_arrow.h"
+#include "engine/render/text.h"
 #include "race/money/toll_trigger.h"
 #include "race/flow/zone_trigger.h"
 #include "engine/core/resources.h"
@@ -254,4 +256,34 @@ TEST_F(CourseTest, ADashIntoAStandingRacerScattersItsMoneyAndStunsIt) {
   EXPECT_EQ(ExtraPickups() - before, 4) << "22 / 5 neutral pickups";
   EXPECT_LT(victim->StickmanController->stunFactor(), 0.5f);
   EXPECT_EQ(human->PlayerWallet->Balance(), 10);
+}
+
+TEST_F(CourseTest, TheFirstPressStartsEveryRacerAndTheGatesShowTheirPricesInTheirColours) {
+  for (PersonManager* p : course.racers) EXPECT_EQ(Body(p)->PlayerState, State::Waiting);
+  for (race::Zone* z : course.zones)
+    for (auto& t : z->Tolls->TollList) {
+      auto* text = t->TollTill->TollPriceText->GetComponent<eng::WorldText>();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->text, "$" + std::to_string(t->RemainingPrice()));
+      EXPECT_EQ(text->color, assets.colours[static_cast<size_t>(t->FilterId())]->UiColor);
+    }
+  eng::Input::QueueMouseMove({100, 100});
+  eng::Input::QueueMouseButton(0, true);
+  engine().RunFrames(2);
+  for (PersonManager* p : course.racers) EXPECT_NE(Body(p)->PlayerState, State::Waiting) << p->Name;
+  EXPECT_EQ(Body(course.human)->PlayerState, State::Walking);
+}
+
+TEST_F(CourseTest, TheArrowShowsOnThePickupThatPaysForTheGateWhileWalking) {
+  PersonManager* human = course.human;
+  WalkFrom(human, Pos(human) + eng::Vec3(0, 0.05f, 0));
+  engine().RunFor(1.0);
+  race::Toll* toll = human->toll();
+  ASSERT_NE(toll, nullptr) << "entering the first zone gives the human its gate";
+  const int price = toll->RemainingPrice();
+  human->PlayerWallet->SetBalance(price - 10);
+  human->ReportPickup();
+  EXPECT_FALSE(human->PlayerArrow->showing());
+  human->ReportPickup();
+  EXPECT_TRUE(human->PlayerArrow->showing());
 }
