@@ -6,6 +6,7 @@
 #include "race/flow/tweakables.h"
 #include "race/money/money_pickup.h"
 #include "race/money/toll_till.h"
+#include "engine/render/animator.h"
 #include "race/actors/player_arrow.h"
 #include "engine/render/text.h"
 #include "race/money/toll_trigger.h"
@@ -286,4 +287,23 @@ TEST_F(CourseTest, TheArrowShowsOnThePickupThatPaysForTheGateWhileWalking) {
   EXPECT_FALSE(human->PlayerArrow->showing());
   human->ReportPickup();
   EXPECT_TRUE(human->PlayerArrow->showing());
+}
+
+TEST_F(CourseTest, ATripIsCarriedByTheAnimationAndAResetPutsTheModelBack) {
+  PersonManager* human = course.human;
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  engine().RunFor(0.2);
+  eng::Animator* animator = human->Animator.get();
+  ASSERT_NE(animator, nullptr);
+  const eng::Vec3 before = animator->transform().position();
+  Body(human)->Trip();
+  EXPECT_EQ(Body(human)->PlayerState, State::Stumbling);
+  EXPECT_TRUE(Body(human)->body()->isKinematic());
+  EXPECT_TRUE(animator->applyRootMotion);
+  engine().RunFor(0.4);
+  EXPECT_GT(animator->transform().position().z - before.z, 0.3f) << "the clip's own motion";
+  Body(human)->Reset();
+  EXPECT_EQ(animator->transform().localPosition(), eng::Vec3(0));
+  EXPECT_FALSE(animator->applyRootMotion);
+  EXPECT_EQ(Body(human)->PlayerState, State::Waiting);
 }
