@@ -1,0 +1,61 @@
+// The race's sound effects: pickup, payment, dash, boarding, win, lose and button clicks, each
+// behind its own switch and all behind the player's sound switch (saved in the preferences).
+// Sounds go to a player function, so the race library does not need the audio module: the game
+// hands in one that plays through an AudioSource (game_sounds_audio.h); without one, the
+// requests are only recorded (headless runs and tests).
+#pragma once
+
+#include "race/flow/race_component.h"
+#include "race/flow/scene_singleton.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace race {
+
+class PersonManager;
+
+/// Where a sound request goes: the clip's name ("pickup") and a volume in [0, 1].
+using SoundPlayer = std::function<void(const std::string& clip, float volume)>;
+
+/// Scene singleton that hears the human's moments and plays their sounds.
+class GameSounds : public SceneSingleton<GameSounds> {
+  RACE_COMPONENT(GameSounds)
+ public:
+  /// Preferences key of the player's sound switch (1 on, 0 off).
+  static constexpr const char* kPrefsKey = "race_sound_on";
+
+  SoundPlayer Player;
+  bool PickupSound = true;
+  bool PaySound = true;
+  bool DashSound = true;
+  bool BoatSound = true;
+  bool WinSound = true;
+  bool LoseSound = true;
+  bool ButtonSound = true;
+
+  /// Reads the player's switch and listens to the hub's results.
+  void Awake() override;
+  /// Watches the human's dash and boat.
+  void Update() override;
+
+  /// The player's switch, saved at once.
+  bool soundOn() const { return _soundOn; }
+  void SetSoundOn(bool on);
+  /// Plays `clip` when the master switch is on; `enabled` is the sound's own switch.
+  void Play(const std::string& clip, bool enabled = true, float volume = 1.0f);
+  void OnButton() { Play("button", ButtonSound, 0.7f); }
+  /// Every clip asked for and played, in order (what a headless run would have heard).
+  const std::vector<std::string>& played() const { return _played; }
+
+ private:
+  void Follow(PersonManager* human);
+  eng::ObjectRef<PersonManager> _human;
+  bool _soundOn = true;
+  bool _wasDashing = false;
+  bool _wasOnBoat = false;
+  std::vector<std::string> _played;
+};
+
+}  // namespace race
