@@ -10,6 +10,8 @@
 #include "race/actors/person_manager.h"
 #include "race/actors/stickman_controller.h"
 #include "race/flow/course_builder.h"
+#include "race/screens/game_screens_builder.h"
+#include "race/screens/game_sounds_audio.h"
 
 using namespace eng;
 
@@ -61,7 +63,6 @@ void BuildCanvas() {
   auto* joyObj = ui::CreateUiObject("Joystick", root);
   joyObj->FillParent();
   auto* joystick = joyObj->gameObject().AddComponent<race::JoystickVisual>();
-  joystick->CanvasSize = canvas->referenceResolution;
   joystick->CircleWidth = 300.0f;
   joystick->Circle = &UiImage("Circle", joyObj, "race/ui/joystick_ring.png", Vec2(300, 300), Color(1, 1, 1, 0.8f))->gameObject();
   joystick->Stick = &UiImage("Stick", joyObj, "race/ui/joystick_knob.png", Vec2(130, 130), Color(1, 1, 1, 0.9f))->gameObject();
@@ -92,6 +93,7 @@ void BuildRace(Scene&) {
     return;
   }
   race::BuiltCourse course = race::BuildCourse(*assets);
+  race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();
     fallback->lookAt = fallback->follow;

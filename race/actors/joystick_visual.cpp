@@ -1,6 +1,7 @@
 #include "race/actors/joystick_visual.h"
 
 #include "engine/core/screen.h"
+#include "engine/ui/canvas.h"
 
 #include <algorithm>
 
@@ -10,6 +11,10 @@ RACE_COMPONENT_DEFINE(JoystickVisual)
 
 void JoystickVisual::Start() {
   _screenCentre = eng::Vec2(eng::Screen::width() * 0.5f, eng::Screen::height() * 0.5f);
+  // On a screen canvas the ring moves in canvas units: the screen divided by the canvas scale.
+  if (auto* canvas = GetComponentInParent<eng::ui::Canvas>(); canvas && canvas->scaleFactor() > 0.0f)
+    CanvasSize = eng::Vec2(static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())) /
+                 canvas->scaleFactor();
   _radius = std::max(CircleWidth * 0.5f, 1.0f);
   SwitchOff();
 }

@@ -13,7 +13,8 @@ class JoystickVisual : public SceneSingleton<JoystickVisual> {
   /// The ring and the knob (UI objects whose local position is in canvas units from the centre).
   eng::ObjectRef<eng::GameObject> Circle;
   eng::ObjectRef<eng::GameObject> Stick;
-  /// Canvas size in canvas units and the ring's width.
+  /// Canvas size in canvas units (taken from the enclosing screen canvas when it starts) and
+  /// the ring's width.
   eng::Vec2 CanvasSize{1080.0f, 1920.0f};
   float CircleWidth = 300.0f;
   /// Whether the joystick may be drawn at all.
