@@ -56,6 +56,9 @@ BuiltCourse BuildCourse(const CourseAssets& assets) {
   win.colours = assets.colours;
   if (out.human && out.human->StickmanController) win.humanBody = &out.human->StickmanController->transform();
   out.level->WinZone = BuildWinZone(win);
+  // The last sea runs ashore into the win zone like every other.
+  if (!layout.zones.empty())
+    course::BuildBeach(layout, layout.winZone.zStart, layout.zones.back().sea.waterY, &levelObj->transform());
 
   MoneyPickupDistributor* distributor = course::BuildPickups(assets, &levelObj->transform());
 

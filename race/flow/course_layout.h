@@ -13,10 +13,10 @@
 // - BuildWinZone builds the end doors, the three win-zone triggers, the losing spots and the
 //   CameraSwitcher with its six virtual cameras (priorities 0/1; the scene keeps a fallback
 //   follow camera at priority -1 so the race is seen before the switcher exists).
-// - Shores: the course builder gives every zone after the first a beach (a tilted solid box,
-//   course_zone.cpp) rising from the water at zStart - 6 to the ground at zStart, flush with
-//   both; the win zone's own ground and shore belong to the win-zone builder. A thin slope
-//   that meets the ground box below its top edge leaves a ledge a boat's rider sticks on.
+// - Shores: the course builder gives every zone after the first, and the win zone, a beach (a
+//   tilted solid box, course_zone.cpp) rising from the water at zStart - 6 to the ground at
+//   zStart, flush with both; the win zone's ground itself is the win-zone builder's. (A thin
+//   slope that meets a ground box below its top edge leaves a ledge a boat's rider sticks on.)
 // - The distributor (MoneyPickupDistributor::Instance()), the tuning (Tweakables::Instance())
 //   and the colours (MaterialManager::Instance()) exist before any builder runs.
 #pragma once

@@ -42,6 +42,8 @@ PersonManager* BuildRacer(const RacerLayout& racer, int filterId, const std::sha
                           eng::Transform* parent);
 /// A zone: its ground, entrance trigger, row of gates and (through the sea builder) its sea.
 Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& zone, eng::Transform* parent);
+/// The slope from a sea (surface at waterY) up to the ground that starts at groundStartZ.
+void BuildBeach(const CourseLayout& layout, float groundStartZ, float waterY, eng::Transform* parent);
 /// The row of gates of a zone (owners are given later by Tolls::Init).
 Tolls* BuildGateRow(const CourseAssets& assets, const GateRowLayout& row, int zoneIndex, eng::Transform* parent);
 /// The distributor with its (inactive) pickup template.

@@ -23,18 +23,21 @@ void BuildGround(const CourseLayout& layout, const ZoneLayout& zone, eng::Transf
   const float length = zone.zEnd - zone.zStart;
   SolidBox("Ground", parent, eng::Vec3(0, -0.5f, (zone.zStart + zone.zEnd) * 0.5f), eng::Vec3(layout.width, 1.0f, length),
            zone.zoneIndex % 2 == 0 ? look.ground : look.groundAlt);
-  if (zone.zoneIndex == 0) return;
-  // A slope from the water up to the ground, so boats run ashore instead of hitting a step.
-  const float rise = -zone.sea.waterY;
-  if (rise <= 0.0f) return;
-  const float angle = std::atan2(rise, kBeachLength) * 57.29578f;
-  const float slope = std::sqrt(rise * rise + kBeachLength * kBeachLength);
-  auto* beach = SolidBox("Beach", parent, eng::Vec3(0, -rise * 0.5f - 0.5f, zone.zStart - kBeachLength * 0.5f),
-                         eng::Vec3(layout.width, 1.0f, slope + 0.2f), look.sand);
-  beach->transform().SetLocalEulerAngles(eng::Vec3(-angle, 0, 0));
 }
 
 }  // namespace
+
+void BuildBeach(const CourseLayout& layout, float groundStartZ, float waterY, eng::Transform* parent) {
+  // A slope from the water up to the ground, flush with both, so boats run ashore instead of
+  // hitting a step.
+  const float rise = -waterY;
+  if (rise <= 0.0f) return;
+  const float angle = std::atan2(rise, kBeachLength) * 57.29578f;
+  const float slope = std::sqrt(rise * rise + kBeachLength * kBeachLength);
+  auto* beach = SolidBox("Beach", parent, eng::Vec3(0, -rise * 0.5f - 0.5f, groundStartZ - kBeachLength * 0.5f),
+                         eng::Vec3(layout.width, 1.0f, slope + 0.2f), Look::Get().sand);
+  beach->transform().SetLocalEulerAngles(eng::Vec3(-angle, 0, 0));
+}
 
 Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& layout, eng::Transform* parent) {
   auto* go = eng::GameObject::Create("Zone" + std::to_string(layout.zoneIndex), parent);
@@ -43,6 +46,7 @@ Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& layout, eng::Trans
   zone->ZoneIndex = layout.zoneIndex;
   zone->NeutralPickups = layout.neutralPickups;
   BuildGround(assets.layout, layout, &go->transform());
+  if (layout.zoneIndex > 0) BuildBeach(assets.layout, layout.zStart, layout.sea.waterY, &go->transform());
 
   auto* trigger = TriggerBox("ZoneTrigger", &go->transform(), eng::Vec3(0, 1.0f, layout.triggerZ),
                              eng::Vec3(assets.layout.width, 2.0f, 1.0f));
