@@ -1,4 +1,5 @@
 // The game executable: a window, or --headless for tests, benchmarks and servers.
+#include "app/game/autoplay.h"
 #include "app/game/options.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
+  if (opts->autoplay) return RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
 
   long long frameLimit = opts->frames.value_or(-1);
   if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);

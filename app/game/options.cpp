@@ -23,6 +23,7 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* GameUsage() {
   return "usage: game [--headless] [--seed N] [--frames N | --seconds S] [--scene NAME]\n"
          "            [--screenshot FILE.png] [--size WxH] [--no-vsync] [--data-dir DIR] [--assets DIR]\n"
+         "            [--autoplay [--races N]]\n"
          "  --screenshot writes frame N (--frames N, default 60) as PNG and exits; without a display\n"
          "  it renders through SDL's offscreen driver (EGL).\n";
 }
@@ -71,6 +72,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
       }
       o.width = w;
       o.height = h;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--races") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 1) return error.empty() ? (error = "bad --races " + v, std::nullopt) : std::nullopt;
+      o.races = n;
     } else if (a == "--no-vsync") {
       o.vsync = false;
     } else if (a == "--data-dir") {

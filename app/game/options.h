@@ -19,6 +19,9 @@ struct GameOptions {
   int width = 540;
   int height = 960;
   bool vsync = true;
+  /// The bot plays --races whole races and the game exits with their outcome.
+  bool autoplay = false;
+  int races = 3;
   bool help = false;
 };
 

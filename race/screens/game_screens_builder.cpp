@@ -163,7 +163,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   idleRt->gameObject().AddComponent<ui::CanvasGroup>();
   auto* idle = idleRt->gameObject().AddComponent<IdleScreenOverlay>();
   ui::Image* hintPill = MakeImage("HowToPlay", idleRt, Vec2(760, 130), kPill, RoundedRect(Vec2(760, 130), 65));
-  Anchored(hintPill->rectTransform(), Vec2(0.5f, 0.5f), Vec2(0, -520));
+  Anchored(hintPill->rectTransform(), Vec2(0.5f, 0), Vec2(0, 390));
   MakeText("Text", hintPill->rectTransform(), "HOLD & DRAG TO RUN", 64, kWhite, Vec2(760, 130));
   hintPill->gameObject().AddComponent<Pulse>();
   s.hapticToggle = MakeSwitch("HapticToggle", idleRt, "VIBRATION ON", "VIBRATION OFF");
@@ -171,7 +171,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   s.soundToggle = MakeSwitch("SoundToggle", idleRt, "SOUND ON", "SOUND OFF");
   Anchored(s.soundToggle->GetComponent<ui::RectTransform>(), Vec2(0, 1), Vec2(205, -380));
   s.shopButton = MakeButton("ShopButton", idleRt, "SHOP", Vec2(360, 140), eng::Color(0.62f, 0.36f, 0.95f, 1), 64);
-  Anchored(RectOf(s.shopButton), Vec2(0.5f, 0), Vec2(0, 330));
+  Anchored(RectOf(s.shopButton), Vec2(0.5f, 0), Vec2(0, 170));
   ui::Text* soon = MakeText("ComingSoon", RectOf(s.shopButton), "COMING SOON!", 46, kWhite, Vec2(500, 70));
   soon->rectTransform()->anchoredPosition = Vec2(0, 130);
   soon->gameObject().SetActive(false);
@@ -261,20 +261,20 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   s.failLabel = lose.label;
 
   // [SECTION] top bar: level label and bank (above the panels, so banked coins fly to it)
-  ui::Image* levelPill = MakeImage("LevelGauge", root, Vec2(420, 116), kPill, RoundedRect(Vec2(420, 116), 58));
+  ui::Image* levelPill = MakeImage("LevelGauge", root, Vec2(360, 116), kPill, RoundedRect(Vec2(360, 116), 58));
   Anchored(levelPill->rectTransform(), Vec2(0.5f, 1), Vec2(0, -120));
   auto* gauge = levelPill->gameObject().AddComponent<LevelGauge>();
-  gauge->LevelText = MakeText("LevelText", levelPill->rectTransform(), "", 64, kWhite, Vec2(420, 116));
+  gauge->LevelText = MakeText("LevelText", levelPill->rectTransform(), "", 64, kWhite, Vec2(360, 116));
   s.levelGauge = gauge;
 
-  ui::Image* bankPill = MakeImage("BankScreenOverlay", root, Vec2(330, 116), kPill, RoundedRect(Vec2(330, 116), 58));
-  Anchored(bankPill->rectTransform(), Vec2(1, 1), Vec2(-205, -120));
+  ui::Image* bankPill = MakeImage("BankScreenOverlay", root, Vec2(290, 116), kPill, RoundedRect(Vec2(290, 116), 58));
+  Anchored(bankPill->rectTransform(), Vec2(1, 1), Vec2(-180, -120));
   bankPill->gameObject().AddComponent<ui::CanvasGroup>();
   auto* bankOverlay = bankPill->gameObject().AddComponent<BankScreenOverlay>();
   ui::Image* bankCoin = MakeImage("Coin", bankPill->rectTransform(), Vec2(100, 100), eng::Color(1), Coin());
-  bankCoin->rectTransform()->anchoredPosition = Vec2(-105, 0);
-  ui::Text* count = MakeText("CoinCountText", bankPill->rectTransform(), "0", 62, kWhite, Vec2(200, 116));
-  count->rectTransform()->anchoredPosition = Vec2(50, 0);
+  bankCoin->rectTransform()->anchoredPosition = Vec2(-88, 0);
+  ui::Text* count = MakeText("CoinCountText", bankPill->rectTransform(), "0", 62, kWhite, Vec2(180, 116));
+  count->rectTransform()->anchoredPosition = Vec2(45, 0);
   count->richText = false;
   auto* bank = bankPill->gameObject().AddComponent<BankDisplay>();
   bank->CoinCountText = count;
