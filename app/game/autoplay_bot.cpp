@@ -10,6 +10,7 @@
 #include "race/flow/game_event_manager.h"
 #include "race/flow/player_tracker.h"
 #include "race/flow/session_info.h"
+#include "race/flow/zone.h"
 #include "race/money/money_pickup.h"
 #include "race/money/player_wallet.h"
 #include "race/money/zone_toll.h"
@@ -36,6 +37,9 @@ void AutoplayBot::Awake() {
     current_ = {};
     current_.level = race::SessionInfo::Instance().LevelNumber + 1;
     coinsBefore_ = race::SessionInfo::Instance().PlayerData.Coins;
+  });
+  race::Zone::OnZoneTrigger.Subscribe(this, [this](race::Zone*, race::PersonManager* p) {
+    if (p && p->IsHuman()) zoneEntered_ = true;
   });
   race::GameEventManager::OnSomeoneWon.Subscribe(this, [this](race::PersonManager* w) { OnWinner(w); });
   race::GameEventManager::OnResult.Subscribe(this, [this](bool won) {
@@ -91,11 +95,16 @@ void AutoplayBot::Aim(eng::Vec2 bearing) {
 
 void AutoplayBot::StartRace() {
   skill_ = rng_.Value();
+  if (!plannedSkills.empty()) {
+    skill_ = plannedSkills.front();
+    plannedSkills.erase(plannedSkills.begin());
+  }
   // A less skilled bot dawdles for money it does not need and never dashes.
   extraPickups_ = static_cast<int>(std::lround((1.0f - skill_) * (1.0f - skill_) * 24.0f));
   riddenToll_ = nullptr;
   boardingToll_ = nullptr;
   zoneFloor_ = -1e9f;
+  zoneEntered_ = false;
   ignored_.clear();
   chased_ = nullptr;
   lastProgressTime_ = Now();
@@ -127,7 +136,8 @@ bool AutoplayBot::ClosePanels() {
 
 bool AutoplayBot::PickTarget(race::PersonManager& human, eng::Vec3& out) {
   const eng::Vec3 me = human.PlayerPosition();
-  race::Toll* toll = human.toll();
+  // Until it enters a zone this race, the toll it knows is last race's.
+  race::Toll* toll = zoneEntered_ ? human.toll() : nullptr;
   race::PlayerWallet* wallet = human.PlayerWallet.get();
   const int balance = wallet ? wallet->Balance() : 0;
 
@@ -224,7 +234,7 @@ void AutoplayBot::Steer(race::PersonManager& human) {
   }
   hesitating_ = false;
   race::PlayerWallet* wallet = human.PlayerWallet.get();
-  race::Toll* toll = human.toll();
+  race::Toll* toll = zoneEntered_ ? human.toll() : nullptr;
   // Standing in its own gate with money: lift the finger and let it pay.
   if (wallet && wallet->AtToll() && toll && !toll->IsOpen() && wallet->Balance() > 0) {
     if (s == State::Walking) Touch(false, touchStart_);

@@ -38,6 +38,8 @@ class AutoplayBot final : public eng::Behaviour {
     rng_.Seed((seed * 2654435761u) ^ 0x9e3779b9u);
     for (int i = 0; i < 16; ++i) rng_.Next();
   }
+  /// Skills for the next races, in order, instead of drawn ones (tests pick a win and a loss).
+  std::vector<float> plannedSkills;
   /// Game seconds a race may take before it counts as stuck.
   double raceTimeLimit = 300.0;
 
@@ -80,6 +82,7 @@ class AutoplayBot final : public eng::Behaviour {
   double lastProgressTime_ = 0;
   float wander_ = 0;
   float zoneFloor_ = -1e9f;
+  bool zoneEntered_ = false;
   eng::ObjectRef<race::MoneyPickup> chased_;
   double chasedSince_ = 0;
   std::vector<race::MoneyPickup*> ignored_;
