@@ -7,7 +7,14 @@
 #include "race/flow/player_tracker.h"
 #include "race/money/player_wallet.h"
 
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "race/screens/result_panels.h"
+
 #include <fmt/format.h>
+
+#include <cstdlib>
+#include <string>
 
 int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* out) {
   engine.RunFrames(2);
@@ -33,8 +40,26 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
   const double started = eng::Time::timeAsDouble();
   const double limit = options.raceTimeLimit * std::max(options.races, 1) + 60.0;
   int moneyTotal = 0;
+  // AUTOPLAY_SHOTS=DIR (with a window): a picture of the first race under way and of the first
+  // success panel, for the README.
+  const char* shots = std::getenv("AUTOPLAY_SHOTS");
+  bool raceShot = false, panelShot = false;
+  auto shoot = [](const std::string& path) {
+    eng::Render::RequestCapture([path](const eng::Image& img) {
+      if (img.width > 0 && eng::Render::WritePng(path, img)) eng::Log::Info("autoplay: wrote {}", path);
+    });
+  };
   while (static_cast<int>(bot->records().size()) < options.races) {
     engine.RunFrames(1);
+    if (shots && !raceShot && bot->current().level > 0 && eng::Time::timeAsDouble() - started > 25.0) {
+      raceShot = true;
+      shoot(std::string(shots) + "/race.png");
+    }
+    if (auto* s = shots && !panelShot ? eng::FindObjectOfType<race::SuccessPanel>(true) : nullptr;
+        s && s->shown() && s->PlayAgainButton && s->PlayAgainButton->interactable) {
+      panelShot = true;
+      shoot(std::string(shots) + "/success_panel.png");
+    }
     while (printed < bot->records().size()) {
       const AutoplayRaceRecord& r = bot->records()[printed++];
       wins += r.humanWon ? 1 : 0;
