@@ -110,6 +110,9 @@ struct RenderSettings {
   float fogEndDistance = 140.0f;
   /// Font of world texts when none is set: $RACE_FONT, else the installed DejaVu Sans.
   std::string fontPath;
+  /// Walk the cameras even without a GPU, so the null backend counts draw calls (tests and
+  /// benchmarks); headless game runs turn it off, since nobody looks at those frames.
+  bool drawWithoutGpu = true;
 };
 
 }  // namespace eng

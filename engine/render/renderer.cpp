@@ -204,6 +204,11 @@ void RenderService::EvaluateCulling() {
 void RenderService::Render() {
   EvaluateCulling();
   stats = {};
+  if (!settings.drawWithoutGpu && backend->isNull()) {
+    float now = Time::time();
+    std::erase_if(lines, [now](const Line& l) { return l.until < 0 || l.until <= now; });
+    return;
+  }
   for (Renderer* r : renderers) r->SetVisible(false);
   backend->BeginFrame(Screen::width(), Screen::height());
 
