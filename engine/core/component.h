@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,8 +60,11 @@ class Component : public Object {
 /// A component with an enabled switch, the per-frame callbacks and routines.
 class Behaviour : public Component {
  public:
+  /// Which per-frame callbacks a class overrides; the engine only walks those it has.
+  enum Callback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllCallbacks = 7 };
+
   Behaviour() = default;
-  Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
+  Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_), callbacks_(o.callbacks_) {}
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -97,9 +101,34 @@ class Behaviour : public Component {
   friend class GameObject;
   friend class Engine;
   bool enabled_ = true;
+  uint8_t callbacks_ = kAllCallbacks;
+  int32_t slot_[4] = {-1, -1, -1, -1};  // places in the engine's start, fixed, update and late lists
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
 };
+
+namespace detail {
+// True when T inherits the callback unchanged. An override the lookup cannot see (private)
+// counts as an override, which is the safe answer.
+#define ENGINE_INHERITS(fn)                                                                     \
+  template <class T>                                                                            \
+  constexpr bool Inherits##fn() {                                                               \
+    if constexpr (requires { &T::fn; })                                                         \
+      return std::is_same_v<decltype(&T::fn), void (Behaviour::*)()>;                           \
+    else                                                                                        \
+      return false;                                                                             \
+  }
+ENGINE_INHERITS(FixedUpdate)
+ENGINE_INHERITS(Update)
+ENGINE_INHERITS(LateUpdate)
+#undef ENGINE_INHERITS
+
+template <class T>
+constexpr uint8_t CallbackMask() {
+  return (InheritsFixedUpdate<T>() ? 0 : Behaviour::kFixedUpdate) | (InheritsUpdate<T>() ? 0 : Behaviour::kUpdate) |
+         (InheritsLateUpdate<T>() ? 0 : Behaviour::kLateUpdate);
+}
+}  // namespace detail
 
 }  // namespace eng

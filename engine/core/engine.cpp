@@ -51,7 +51,7 @@ Engine::~Engine() {
     if (!o->transform().parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyTree(r);
   objects_.clear();
-  behaviours_.clear();
+  for (auto& v : lists_) v.clear();
   scenes_.reset();
   while (!services_.empty()) services_.pop_back();
   Input::Reset();
@@ -103,24 +103,50 @@ void Engine::AdvanceTime(double realDelta) {
   t.accumulator += clamped * t.timeScale;
 }
 
-template <class F>
-void Engine::ForEachBehaviour(F&& f) {
-  size_t n = behaviours_.size();
+template <class Call>
+void Engine::RunCallbacks(int list, Call call) {
+  std::vector<Behaviour*>& v = lists_[static_cast<size_t>(list)];
+  size_t n = v.size();  // added during the walk: from the next frame
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = v[i];
     if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-    f(b);
+    try {
+      call(b);
+    } catch (const std::exception& e) {
+      Log::Error("{}: {}", b->TypeName(), e.what());
+    } catch (...) {
+      Log::Error("{}: unknown exception", b->TypeName());
+    }
   }
 }
 
 void Engine::StartPending() {
-  size_t n = behaviours_.size();
+  std::vector<Behaviour*>& v = lists_[0];
+  size_t n = v.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = v[i];
     if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    v[i] = nullptr;
+    b->slot_[0] = -1;
+    behavioursDirty_ = true;
     InvokeSafely(b->TypeName(), [b] { b->Start(); });
   }
+}
+
+void Engine::CompactBehaviourLists() {
+  if (!behavioursDirty_) return;
+  for (size_t k = 0; k < lists_.size(); ++k) {
+    auto& v = lists_[k];
+    size_t out = 0;
+    for (Behaviour* b : v) {
+      if (!b) continue;
+      b->slot_[k] = static_cast<int32_t>(out);
+      v[out++] = b;
+    }
+    v.resize(out);
+  }
+  behavioursDirty_ = false;
 }
 
 void Engine::RunHooks(Phase p) {
@@ -160,7 +186,7 @@ void Engine::Frame() {
       t.accumulator -= t.fixedDeltaTime;
       t.fixedTime += t.fixedDeltaTime;
       t.inFixedTimeStep = true;
-      ForEachBehaviour([](Behaviour* b) { InvokeSafely(b->TypeName(), [b] { b->FixedUpdate(); }); });
+      RunCallbacks(1, [](Behaviour* b) { b->FixedUpdate(); });
       RunHooks(Phase::FixedStep);
       t.inFixedTimeStep = false;
     }
@@ -170,10 +196,10 @@ void Engine::Frame() {
   }
 
   StartPending();
-  ForEachBehaviour([](Behaviour* b) { InvokeSafely(b->TypeName(), [b] { b->Update(); }); });
+  RunCallbacks(2, [](Behaviour* b) { b->Update(); });
   routines_.Tick();
   RunHooks(Phase::AfterRoutines);
-  ForEachBehaviour([](Behaviour* b) { InvokeSafely(b->TypeName(), [b] { b->LateUpdate(); }); });
+  RunCallbacks(3, [](Behaviour* b) { b->LateUpdate(); });
   RunHooks(Phase::AfterLateUpdate);
   RunHooks(Phase::Render);
   ProcessDestroys();
@@ -215,7 +241,26 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool active) 
   return p;
 }
 
-void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+void Engine::RegisterBehaviour(Behaviour* b) {
+  auto add = [&](size_t k) {
+    b->slot_[k] = static_cast<int32_t>(lists_[k].size());
+    lists_[k].push_back(b);
+  };
+  if (!b->started_) add(0);
+  if (b->callbacks_ & Behaviour::kFixedUpdate) add(1);
+  if (b->callbacks_ & Behaviour::kUpdate) add(2);
+  if (b->callbacks_ & Behaviour::kLateUpdate) add(3);
+}
+
+void Engine::UnregisterBehaviour(Behaviour* b) {
+  for (size_t k = 0; k < lists_.size(); ++k) {
+    if (b->slot_[k] >= 0) {
+      lists_[k][static_cast<size_t>(b->slot_[k])] = nullptr;
+      b->slot_[k] = -1;
+      behavioursDirty_ = true;
+    }
+  }
+}
 
 void Engine::Activate(Behaviour* b) {
   if (deferDepth_ > 0) {
@@ -272,11 +317,8 @@ void Engine::ProcessDestroys() {
     if (!life || !life->target) continue;
     DestroyNow(p.object);
   }
-  // Compact only here, never while a callback loop walks the list.
-  if (behavioursDirty_) {
-    std::erase(behaviours_, nullptr);
-    behavioursDirty_ = false;
-  }
+  // Compact only here, never while a callback loop walks the lists.
+  CompactBehaviourLists();
 }
 
 void Engine::DestroyNow(Object* o) {
@@ -296,8 +338,7 @@ void Engine::DestroyNow(Object* o) {
       }
       if (b->awoken_) InvokeSafely(b->TypeName(), [b] { b->OnDestroy(); });
       routines_.StopAll(b);
-      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-      behavioursDirty_ = true;
+      UnregisterBehaviour(b);
     }
     c->MarkDestroyed();
     std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -329,8 +370,7 @@ void Engine::DestroyTree(GameObject* go) {
     for (auto& c : g->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         routines_.StopAll(b);
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        behavioursDirty_ = true;
+        UnregisterBehaviour(b);
       }
       c->MarkDestroyed();
     }

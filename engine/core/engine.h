@@ -108,6 +108,7 @@ class Engine {
   // Internal: used by GameObject, Behaviour and the scene manager.
   GameObject* NewObject(std::string name, Transform* parent, bool active);
   void RegisterBehaviour(Behaviour* b);
+  void UnregisterBehaviour(Behaviour* b);
   void Activate(Behaviour* b);
   void BeginDeferActivation() { ++deferDepth_; }
   void EndDeferActivation();
@@ -124,8 +125,9 @@ class Engine {
   void RunHooks(Phase p);
   void ProcessDestroys();
   void DestroyTree(GameObject* go);
-  template <class F>
-  void ForEachBehaviour(F&& f);
+  template <class Call>
+  void RunCallbacks(int list, Call call);
+  void CompactBehaviourLists();
 
   struct Hook {
     HookId id;
@@ -142,7 +144,8 @@ class Engine {
   // Services go after objects: they are declared first so they are destroyed last.
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;
+  // 0: waiting for Start; 1, 2, 3: those overriding FixedUpdate, Update, LateUpdate.
+  std::array<std::vector<Behaviour*>, 4> lists_;
   bool behavioursDirty_ = false;
   std::vector<ObjectRef<Behaviour>> deferred_;
   int deferDepth_ = 0;

@@ -34,6 +34,8 @@ Scene* GameObject::scene() const {
   return g->scene_;
 }
 
+void GameObject::SetCallbackMask(Behaviour* b, uint8_t mask) { b->callbacks_ = mask; }
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* p = c.get();
   p->gameObject_ = this;
@@ -134,6 +136,15 @@ void DontDestroyOnLoad(GameObject* object) {
 
 std::vector<Component*> AllComponentsRaw(bool includeInactive) {
   return Engine::Current().AllComponents(includeInactive);
+}
+
+void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context) {
+  for (auto& o : Engine::Current().objects()) {
+    if (o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+    for (auto& c : o->components()) {
+      if (!visit(c.get(), context)) return;
+    }
+  }
 }
 
 namespace {

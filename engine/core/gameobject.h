@@ -38,6 +38,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag_ == t; }
 
   bool activeSelf() const { return activeSelf_; }
+  /// Destroy was called; the object goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activating runs Awake (first time) and OnEnable; deactivating runs OnDisable and stops
   /// the routines of every behaviour below.
@@ -49,6 +51,7 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* p = c.get();
+    if constexpr (std::is_base_of_v<Behaviour, T>) SetCallbackMask(p, detail::CallbackMask<T>());
     Attach(std::move(c));
     return p;
   }
@@ -102,6 +105,7 @@ class GameObject final : public Object {
   friend class SceneManager;
   GameObject(std::string name, Engine& engine);
   void Attach(std::unique_ptr<Component> c);
+  static void SetCallbackMask(Behaviour* b, uint8_t mask);
   void RefreshActive(bool parentActive);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -156,32 +160,50 @@ T* Instantiate(const T& component, Transform* parent = nullptr, bool worldPositi
   return dynamic_cast<T*>(copy->components()[index].get());
 }
 
-/// Every component of type T on objects in loaded scenes, in creation order.
+/// Calls `visit` for every component of objects in loaded scenes, in creation order, until it
+/// returns false. Walks the objects in place: nothing is allocated.
+using ComponentVisitor = bool (*)(Component* component, void* context);
+void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context);
+/// Every component on objects in loaded scenes, in creation order.
 std::vector<Component*> AllComponentsRaw(bool includeInactive);
+
+/// The first component of type T in loaded scenes (enabled and active unless includeInactive).
+/// A walk over every component: cache the answer rather than asking every frame.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (Component* c : AllComponentsRaw(includeInactive)) {
-    if (auto* t = dynamic_cast<T*>(c)) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!includeInactive && !t->enabled()) continue;
-      }
-      return t;
+  struct Ctx {
+    T* found;
+    bool includeInactive;
+  } ctx{nullptr, includeInactive};
+  VisitComponents(includeInactive, [](Component* c, void* p) {
+    auto& x = *static_cast<Ctx*>(p);
+    auto* t = dynamic_cast<T*>(c);
+    if (!t) return true;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      if (!x.includeInactive && !t->enabled()) return true;
     }
-  }
-  return nullptr;
+    x.found = t;
+    return false;
+  }, &ctx);
+  return ctx.found;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  std::vector<T*> out;
-  for (Component* c : AllComponentsRaw(includeInactive)) {
+  struct Ctx {
+    std::vector<T*> out;
+    bool includeInactive;
+  } ctx{{}, includeInactive};
+  VisitComponents(includeInactive, [](Component* c, void* p) {
+    auto& x = *static_cast<Ctx*>(p);
     if (auto* t = dynamic_cast<T*>(c)) {
       if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!includeInactive && !t->enabled()) continue;
+        if (!x.includeInactive && !t->enabled()) return true;
       }
-      out.push_back(t);
+      x.out.push_back(t);
     }
-  }
-  return out;
+    return true;
+  }, &ctx);
+  return std::move(ctx.out);
 }
 
 }  // namespace eng

@@ -220,3 +220,36 @@ TEST_F(LifecycleTest, StartRunsBeforeTheFirstUpdateOfAComponentAddedMidFrame) {
   engine().RunFrames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"late:Start", "late:FixedUpdate", "late:Update", "late:LateUpdate"}));
 }
+
+namespace {
+class CountingBase : public Behaviour {
+  ENGINE_COMPONENT(CountingBase)
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+// Inherits Update from its base, not from Behaviour: must still be walked.
+class Derived : public CountingBase {
+  ENGINE_COMPONENT(Derived)
+};
+// Overrides in a private section, which the engine cannot look up: must still be walked.
+class PrivateOverride : public Behaviour {
+  ENGINE_COMPONENT(PrivateOverride)
+ public:
+  int lates = 0;
+
+ private:
+  void LateUpdate() override { ++lates; }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, CallbacksReachOverridesFromBasesAndPrivateSections) {
+  GameObject* go = GameObject::Create("a");
+  auto* d = go->AddComponent<Derived>();
+  auto* p = go->AddComponent<PrivateOverride>();
+  GameObject* copy = Instantiate(*go);
+  engine().RunFrames(3);
+  EXPECT_EQ(d->updates, 3);
+  EXPECT_EQ(p->lates, 3);
+  EXPECT_EQ(copy->GetComponent<Derived>()->updates, 3) << "copies keep their callbacks";
+}
