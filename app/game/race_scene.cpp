@@ -19,29 +19,43 @@ namespace {
 
 // The main camera; the race's virtual cameras (or, until they exist, the fallback follow shot)
 // drive it through the brain.
+// The sky and the far water share one colour, so the course fades into the horizon.
+const Color kSky(0.62f, 0.84f, 0.97f, 1.0f);
+
 VirtualCamera* BuildCamera() {
   auto* camObj = GameObject::Create("Main Camera");
   camObj->SetTag("MainCamera");
-  camObj->transform().SetPosition(Vec3(0, 12, -10));
-  camObj->transform().SetEulerAngles(Vec3(40, 0, 0));
+  camObj->transform().SetPosition(Vec3(0, 19, -15));
+  camObj->transform().SetEulerAngles(Vec3(42, 0, 0));
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 55.0f;
-  cam->farClipPlane = 400.0f;
-  cam->backgroundColor = Color(0.56f, 0.8f, 0.98f, 1.0f);
+  cam->nearClipPlane = 0.5f;
+  cam->farClipPlane = 320.0f;
+  cam->backgroundColor = kSky;
   camObj->AddComponent<CameraBrain>();
 
   auto* follow = GameObject::Create("FollowCamera");
   auto* vcam = follow->AddComponent<VirtualCamera>();
   // Below every camera of the switcher: it only shows when no other shot is live.
   vcam->SetPriority(-1);
-  vcam->followOffset = Vec3(0, 11, -10);
-  vcam->followDamping = 0.15f;
+  vcam->followOffset = Vec3(0, 19, -17);
+  vcam->followDamping = 0.35f;
   vcam->fieldOfView = 55.0f;
+  follow->transform().SetEulerAngles(Vec3(42, 0, 0));
 
+  // A warm sun from behind the left shoulder; ambient and sun add up to about one on the
+  // ground, so the colours stay as picked instead of washing out to white.
   auto* sun = GameObject::Create("Sun");
-  sun->transform().SetEulerAngles(Vec3(50, -30, 0));
-  sun->AddComponent<Light>()->intensity = 1.0f;
-  Render::settings().ambientLight = Color(0.55f, 0.58f, 0.65f, 1.0f);
+  sun->transform().SetEulerAngles(Vec3(55, 35, 0));
+  auto* light = sun->AddComponent<Light>();
+  light->color = Color(1.0f, 0.96f, 0.88f, 1);
+  light->intensity = 0.6f;
+  RenderSettings& rs = Render::settings();
+  rs.ambientLight = Color(0.5f, 0.53f, 0.6f, 1.0f);
+  rs.fog = true;
+  rs.fogColor = kSky;
+  rs.fogStartDistance = 70.0f;
+  rs.fogEndDistance = 230.0f;
   return vcam;
 }
 
@@ -96,7 +110,6 @@ void BuildRace(Scene&) {
   race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();
-    fallback->lookAt = fallback->follow;
   }
 }
 

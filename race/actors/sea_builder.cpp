@@ -1,6 +1,7 @@
-// The sea of one zone: the water and its floor, the shore slope up to the next zone, the ramps,
-// the one-way wall, a few floating buoys, and a boat behind every gate with one model per
-// colour for each of the three zones.
+// The sea of one zone: the water (gentle faceted waves, a foam rim along the rails and the
+// shores) and its floor, the shore slope up to the next zone, the striped ramps, the one-way
+// wall, a few floating buoys, and a boat behind every gate with one model per colour for each
+// of the three zones.
 #include "race/actors/sea_builder.h"
 
 #include "engine/core/log.h"
@@ -28,11 +29,8 @@ constexpr float kRampWidth = 4.0f, kRampLength = 6.0f, kRampHeight = 1.5f;
 constexpr float kShoreLength = 4.0f;
 
 const std::shared_ptr<eng::Material>& WaterMaterial() {
-  static const auto m = eng::Material::Lit(eng::Color(0.2f, 0.55f, 0.85f, 1), "Water");
-  return m;
-}
-const std::shared_ptr<eng::Material>& RampMaterial() {
-  static const auto m = eng::Material::Lit(eng::Color(0.95f, 0.6f, 0.2f, 1), "Ramp");
+  // White: the water's colours are in its vertices (deep in the middle, foam at the rim).
+  static const auto m = eng::Material::Lit(eng::Color(1, 1, 1, 1), "Water");
   return m;
 }
 const std::shared_ptr<eng::Material>& BuoyMaterial() {
@@ -61,6 +59,93 @@ void MeshCollider(eng::GameObject* go, const eng::Mesh& mesh) {
   auto* c = go->AddComponent<eng::TriangleMeshCollider>();
   c->SetMesh(std::move(m));
   c->SetMaterial(eng::PhysicMaterial{0.0f, 0.0f});
+}
+
+// [SECTION] water
+
+/// Moves the water's vertices in slow crossing swells; the flat-shaded facets catch the sun.
+/// Only while the water was on screen in the last frame, so headless runs pay nothing.
+class Waves final : public eng::Behaviour {
+  ENGINE_COMPONENT(Waves)
+ public:
+  std::shared_ptr<eng::Mesh> mesh;
+  std::vector<eng::Vec3> rest;
+  eng::ObjectRef<eng::MeshRenderer> renderer;
+
+  void Update() override {
+    if (!mesh || !renderer || !renderer->isVisible() || rest.size() != mesh->vertices.size()) return;
+    const float t = eng::Time::time();
+    auto height = [t](const eng::Vec3& p) {
+      return 0.14f * std::sin(p.x * 0.55f + t * 1.3f) * std::cos(p.z * 0.35f - t * 0.9f) +
+             0.06f * std::sin((p.x + p.z) * 1.1f + t * 2.1f);
+    };
+    for (size_t i = 0; i + 2 < rest.size(); i += 3) {
+      eng::Vec3 p[3];
+      for (int k = 0; k < 3; ++k) {
+        p[k] = rest[i + k];
+        p[k].y += height(p[k]);
+      }
+      const eng::Vec3 n = eng::Normalized(glm::cross(p[1] - p[0], p[2] - p[0]));
+      for (int k = 0; k < 3; ++k) {
+        mesh->vertices[i + k].position = p[k];
+        mesh->vertices[i + k].normal = n;
+      }
+    }
+    mesh->MarkChanged();
+  }
+};
+
+/// The water of a sea: a grid of separate triangles (for the facets), narrow foam columns
+/// along both rails and foam rows at the shores, in local space around its centre.
+std::shared_ptr<eng::Mesh> WaterMesh(float width, float length) {
+  const eng::Color deep(0.12f, 0.6f, 0.8f, 1), shallow(0.3f, 0.78f, 0.86f, 1), foam(0.9f, 0.97f, 1.0f, 1);
+  const float foamWidth = 0.9f;
+  std::vector<float> xs{-width * 0.5f, -width * 0.5f + foamWidth};
+  const int inner = std::max(2, static_cast<int>(width / 3.0f));
+  for (int i = 1; i < inner; ++i) xs.push_back(-width * 0.5f + foamWidth + (width - 2 * foamWidth) * i / inner);
+  xs.push_back(width * 0.5f - foamWidth);
+  xs.push_back(width * 0.5f);
+  std::vector<float> zs{-length * 0.5f, -length * 0.5f + foamWidth};
+  const int rows = std::max(2, static_cast<int>(length / 3.0f));
+  for (int j = 1; j < rows; ++j) zs.push_back(-length * 0.5f + foamWidth + (length - 2 * foamWidth) * j / rows);
+  zs.push_back(length * 0.5f - foamWidth);
+  zs.push_back(length * 0.5f);
+  auto colourAt = [&](size_t i, size_t j) {
+    if (i == 0 || i + 1 == xs.size() || j == 0 || j + 1 == zs.size()) return foam;
+    // A lighter band near the rails and shores, deep blue-green in the middle.
+    const float edge = std::min({xs[i] - xs.front(), xs.back() - xs[i], zs[j] - zs.front(), zs.back() - zs[j]});
+    const float k = std::clamp(edge / 6.0f, 0.0f, 1.0f);
+    return eng::Color(shallow.r + (deep.r - shallow.r) * k, shallow.g + (deep.g - shallow.g) * k,
+                      shallow.b + (deep.b - shallow.b) * k, 1);
+  };
+  auto m = std::make_shared<eng::Mesh>("Water");
+  auto vertex = [&](size_t i, size_t j) {
+    eng::Vertex v;
+    v.position = eng::Vec3(xs[i], 0, zs[j]);
+    v.color = colourAt(i, j);
+    m->vertices.push_back(v);
+    m->indices.push_back(static_cast<uint32_t>(m->vertices.size() - 1));
+  };
+  for (size_t j = 0; j + 1 < zs.size(); ++j)
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      // Up-facing: (i, j), (i, j + 1), (i + 1, j + 1) and (i, j), (i + 1, j + 1), (i + 1, j).
+      vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1);
+      vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j);
+    }
+  m->RecalculateBounds();
+  m->MarkChanged();
+  return m;
+}
+
+void BuildWater(const CourseLayout& course, const SeaLayout& sea, eng::Transform* parent) {
+  const float length = sea.zEnd - sea.zStart;
+  auto mesh = WaterMesh(course.width, length);
+  auto* go = course::MeshObject("Water", parent, mesh, WaterMaterial(),
+                                eng::Vec3(0, sea.waterY + 0.15f, (sea.zStart + sea.zEnd) * 0.5f));
+  auto* waves = go->AddComponent<Waves>();
+  waves->mesh = mesh;
+  for (const auto& v : mesh->vertices) waves->rest.push_back(v.position);
+  waves->renderer = go->GetComponent<eng::MeshRenderer>();
 }
 
 // [SECTION] boats
@@ -92,7 +177,7 @@ eng::GameObject* BoatModel(int zoneIndex, int colourIndex, const eng::Color& col
   hull->AddComponent<eng::MeshRenderer>(HullMesh(zoneIndex), HullMaterial(colour, 1.0f - 0.12f * zoneIndex));
   auto* seat = eng::GameObject::Create("Seat", &model->transform());
   seat->transform().SetLocalPosition(eng::Vec3(0, 0.45f, -0.4f));
-  seat->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(1.1f, 0.18f, 0.7f)), SeatMaterial());
+  seat->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(1.1f, 0.18f, 0.7f)), SeatMaterial());
   model->SetActive(false);
   return model;
 }
@@ -148,13 +233,31 @@ PlayerBoat* BuildBoat(const SeaBuildContext& ctx, ZoneToll* toll) {
 
 // [SECTION] sea
 
+/// An orange ramp with white bands across its slope, so its rise reads from above.
+std::shared_ptr<eng::Mesh> RampLook() {
+  static std::shared_ptr<eng::Mesh> m;
+  if (m) return m;
+  eng::MeshBuilder b;
+  b.SetColor(eng::Color(0.98f, 0.55f, 0.15f, 1));
+  b.AddRamp(eng::Vec3(0), kRampWidth, kRampLength, kRampHeight);
+  const float w = kRampWidth * 0.5f, l = kRampLength * 0.5f;
+  const eng::Vec3 n = eng::Normalized(eng::Vec3(0, 2.0f * l, -kRampHeight)) * 0.03f;
+  auto at = [&](float x, float t) { return eng::Vec3(x, kRampHeight * t, -l + 2.0f * l * t) + n; };
+  b.SetColor(eng::Color(1, 1, 1, 1));
+  for (float t0 : {0.15f, 0.45f, 0.75f}) {
+    const float t1 = t0 + 0.12f;
+    b.AddQuad(at(-w, t0), at(-w, t1), at(w, t1), at(w, t0));
+  }
+  m = b.Build("RampLook");
+  return m;
+}
+
 Ramp* BuildRamp(float z, const SeaLayout& sea, eng::Transform* parent) {
   auto* go = eng::GameObject::Create("Ramp", parent);
   go->transform().SetPosition(eng::Vec3(0, sea.waterY, z));
-  auto mesh = eng::Meshes::Ramp(kRampWidth, kRampLength, kRampHeight);
-  go->AddComponent<eng::MeshRenderer>(mesh, RampMaterial());
+  go->AddComponent<eng::MeshRenderer>(RampLook(), course::Look::Get().painted);
   go->SetLayer(Layers::SolidLayer());
-  MeshCollider(go, *mesh);
+  MeshCollider(go, *eng::Meshes::Ramp(kRampWidth, kRampLength, kRampHeight));
   return go->AddComponent<Ramp>();
 }
 
@@ -197,7 +300,8 @@ void BuildBuoys(const CourseLayout& course, const SeaLayout& sea, eng::Transform
   int n = 0;
   for (float z = sea.zStart + 6.0f; z < sea.zEnd - kShoreLength - 2.0f; z += 12.0f, ++n) {
     const float x = (n % 2 == 0 ? -half : half);
-    auto* buoy = course::MeshObject("Buoy", parent, eng::Meshes::Sphere(0.45f, 10, 6), BuoyMaterial(),
+    static const auto sphere = eng::Meshes::Sphere(0.45f, 10, 6);
+    auto* buoy = course::MeshObject("Buoy", parent, sphere, BuoyMaterial(),
                                     eng::Vec3(x, sea.waterY + 0.3f, z));
     buoy->AddComponent<Bob>();
   }
@@ -225,8 +329,7 @@ SeaSection* BuildSeaSection(const SeaBuildContext& ctx) {
   // The floor the boats ride on is the water's surface; the water drawn a little above the keels.
   course::SolidBox("SeaFloor", &root->transform(), eng::Vec3(0, sea.waterY - 0.5f, mid),
                    eng::Vec3(ctx.course->width, 1.0f, length), nullptr);
-  course::MeshObject("Water", &root->transform(), eng::Meshes::Plane(ctx.course->width, length), WaterMaterial(),
-                     eng::Vec3(0, sea.waterY + 0.15f, mid));
+  BuildWater(*ctx.course, sea, &root->transform());
   BuildShore(*ctx.course, sea, &root->transform());
   for (float z : sea.rampZ) section->Ramps.push_back(BuildRamp(z, sea, &root->transform()));
   if (sea.oneWayWallZ > sea.zStart) BuildOneWayWall(ctx, &root->transform());

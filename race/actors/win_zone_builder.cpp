@@ -16,7 +16,9 @@
 #include "race/money/toll_trigger.h"
 #include "race/physics_layers.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace race {
 
@@ -24,13 +26,41 @@ namespace {
 
 constexpr float kDoorHeight = 3.0f;
 
-const std::shared_ptr<eng::Material>& FinishMaterial() {
-  static const auto m = eng::Material::Lit(eng::Color(0.95f, 0.85f, 0.4f, 1), "Finish");
+/// One lit material per racer colour for the doors' top beams (shared by every door).
+std::shared_ptr<eng::Material> BeamMaterial(const eng::Color& c) {
+  static std::map<std::tuple<float, float, float>, std::shared_ptr<eng::Material>> cache;
+  auto& m = cache[std::make_tuple(c.r, c.g, c.b)];
+  if (!m) m = eng::Material::Lit(eng::Color(c.r, c.g, c.b, 1), "DoorBeam");
   return m;
 }
-const std::shared_ptr<eng::Material>& LineMaterial() {
-  static const auto m = eng::Material::Lit(eng::Color(0.97f, 0.97f, 0.97f, 1), "WinningLine");
-  return m;
+
+/// The finish arch over the winning line: striped pillars on the rails, a banner with
+/// "FINISH" on it and a checkered band under it.
+void BuildFinishArch(float z, float width, eng::Transform* parent) {
+  const float half = width * 0.5f, x = half + 0.4f, height = 7.0f;
+  eng::MeshBuilder b;
+  const eng::Color red(0.9f, 0.22f, 0.22f, 1), white(0.98f, 0.98f, 0.98f, 1), dark(0.13f, 0.13f, 0.16f, 1);
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < 7; ++i) {
+      b.SetColor(i % 2 == 0 ? red : white);
+      b.AddBox(eng::Vec3(side * x, height * (static_cast<float>(i) + 0.5f) / 7.0f, z), eng::Vec3(1.0f, height / 7.0f, 1.0f));
+    }
+  b.SetColor(eng::Color(0.16f, 0.36f, 0.85f, 1));
+  b.AddBox(eng::Vec3(0, height - 0.7f, z), eng::Vec3(2.0f * x + 1.2f, 1.6f, 0.5f));
+  const int squares = 2 * static_cast<int>(x);
+  const float w = 2.0f * x / static_cast<float>(squares);
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < squares; ++i) {
+      b.SetColor((i + r) % 2 == 0 ? dark : white);
+      b.AddBox(eng::Vec3(-x + w * (static_cast<float>(i) + 0.5f), height - 1.75f - 0.25f * r, z), eng::Vec3(w, 0.25f, 0.4f));
+    }
+  course::PaintedObject("FinishArch", parent, b.Build("FinishArch"));
+  auto* label = eng::GameObject::Create("FinishLabel", parent);
+  label->transform().SetPosition(eng::Vec3(0, height - 0.7f, z - 0.3f));
+  auto* text = label->AddComponent<eng::WorldText>();
+  text->text = "FINISH";
+  text->characterSize = 1.3f;
+  text->color = eng::Color(1, 1, 1, 1);
 }
 
 /// One end door across [left, right] of x (its blocking volume and pay area cover all of it).
@@ -43,14 +73,14 @@ EndDoor* BuildDoor(const WinZoneBuildContext& ctx, int index, float x, float lef
   auto* door = go->AddComponent<EndDoor>();
 
   for (float side : {-1.0f, 1.0f}) {
-    course::MeshObject("Post", &go->transform(), eng::Meshes::Box(eng::Vec3(0.4f, kDoorHeight, 0.4f)), look.post,
+    course::MeshObject("Post", &go->transform(), course::SharedBox(eng::Vec3(0.4f, kDoorHeight, 0.4f)), look.post,
                        eng::Vec3(x + side * (open * 0.5f + 0.2f), kDoorHeight * 0.5f, z));
     // Hinged at the post, the arm reaches across half the opening and swings forward to open.
     auto* pivot = eng::GameObject::Create(side < 0 ? "PivotLeft" : "PivotRight", &go->transform());
     pivot->transform().SetPosition(eng::Vec3(x + side * open * 0.5f, 1.0f, z));
     auto* arm = eng::GameObject::Create("Arm", &pivot->transform());
     arm->transform().SetLocalPosition(eng::Vec3(-side * open * 0.25f, 0, 0));
-    arm->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(open * 0.5f, 0.25f, 0.15f)), look.arm);
+    arm->AddComponent<eng::MeshRenderer>(course::BarrierArmMesh(open * 0.5f), look.painted);
     door->Pivots.push_back(pivot);
     door->_closedStates.push_back(eng::Vec3(0));
     door->_openStates.push_back(eng::Vec3(0, side < 0 ? -90.0f : 90.0f, 0));
@@ -58,8 +88,8 @@ EndDoor* BuildDoor(const WinZoneBuildContext& ctx, int index, float x, float lef
   for (size_t c = 0; c < ctx.colours.size(); ++c) {
     const eng::Color colour = ctx.colours[c] ? ctx.colours[c]->UiColor : eng::Color(1);
     auto* beam = course::MeshObject("Look" + std::to_string(c), &go->transform(),
-                                    eng::Meshes::Box(eng::Vec3(open + 0.8f, 0.4f, 0.5f)),
-                                    eng::Material::Lit(colour, "DoorBeam"), eng::Vec3(x, kDoorHeight + 0.2f, z));
+                                    course::SharedBox(eng::Vec3(open + 0.8f, 0.4f, 0.5f)), BeamMaterial(colour),
+                                    eng::Vec3(x, kDoorHeight + 0.2f, z));
     beam->SetActive(false);
     door->TollModelsPerPlayer.push_back(beam);
   }
@@ -70,7 +100,7 @@ EndDoor* BuildDoor(const WinZoneBuildContext& ctx, int index, float x, float lef
   till->transform().SetPosition(eng::Vec3(x, kDoorHeight + 1.1f, z));
   auto* tollTill = till->AddComponent<TollTill>();
   auto* board = eng::GameObject::Create("Background", &till->transform());
-  board->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(2.4f, 1.0f, 0.1f)), eng::Material::Lit(eng::Color(1), "Till"));
+  board->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(2.4f, 1.0f, 0.1f)), course::Look::Get().white);
   auto* price = eng::GameObject::Create("Price", &till->transform());
   price->transform().SetLocalPosition(eng::Vec3(0, 0, -0.1f));
   auto* text = price->AddComponent<eng::WorldText>();
@@ -129,45 +159,82 @@ eng::ParticleSystem* BuildConfetti(const eng::Vec3& at, eng::Transform* parent) 
   return fx;
 }
 
-eng::VirtualCamera* Shot(const char* name, eng::Transform* parent, eng::Transform* follow, const eng::Vec3& offset,
-                         const eng::Vec3& fixedAt, const eng::Vec3& lookAtFixed, float damping) {
+eng::VirtualCamera* NewShot(const char* name, eng::Transform* parent) {
   auto* go = eng::GameObject::Create(name, parent);
   auto* cam = go->AddComponent<eng::VirtualCamera>();
   cam->SetPriority(0);
   cam->fieldOfView = 55.0f;
-  if (follow) {
-    cam->follow = follow;
-    cam->lookAt = follow;
+  return cam;
+}
+
+/// A shot riding along with `follow` at a fixed tilt: no look-at, so the racer sits where the
+/// framing puts it (low on a portrait screen, the road ahead above it) and turns never swing it.
+eng::VirtualCamera* RideShot(const char* name, eng::Transform* parent, eng::Transform* follow, const eng::Vec3& offset,
+                             float pitch, float fov, float damping, const eng::Vec3& fallbackAt) {
+  auto* cam = NewShot(name, parent);
+  cam->fieldOfView = fov;
+  cam->followOffset = offset;
+  cam->followDamping = damping;
+  cam->follow = follow;
+  cam->transform().SetPosition((follow ? follow->position() : fallbackAt) + offset);
+  cam->transform().SetEulerAngles(eng::Vec3(pitch, 0, 0));
+  return cam;
+}
+
+/// A shot that keeps `target` in the middle of the picture (the end moments, about one racer).
+eng::VirtualCamera* LookShot(const char* name, eng::Transform* parent, eng::Transform* target, const eng::Vec3& offset,
+                             float fov, float damping, const eng::Vec3& fallbackAt) {
+  auto* cam = NewShot(name, parent);
+  cam->fieldOfView = fov;
+  if (target) {
+    cam->follow = target;
+    cam->lookAt = target;
     cam->followOffset = offset;
     cam->followDamping = damping;
-    go->transform().SetPosition(follow->position() + offset);
+    cam->transform().SetPosition(target->position() + offset);
   } else {
-    go->transform().SetPosition(fixedAt);
-    go->transform().LookAt(lookAtFixed);
+    cam->transform().SetPosition(fallbackAt + offset);
+    cam->transform().LookAt(fallbackAt);
   }
   return cam;
 }
 
-/// The six shots; they follow the human where it has a body, else look at fixed spots.
+/// A point on the human's axis at chest height: close shots look at the racer, not its feet.
+eng::Transform* Chest(eng::Transform* body) {
+  if (!body) return nullptr;
+  auto* go = eng::GameObject::Create("CameraTarget", body);
+  go->transform().SetLocalPosition(eng::Vec3(0, 1.0f, 0));
+  return &go->transform();
+}
+
+/// The six shots, framed for a portrait phone screen (55 degrees of height, 9:16).
 CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* parent) {
   const WinZoneLayout& w = ctx.course->winZone;
   eng::Transform* h = ctx.humanBody;
+  eng::Transform* chest = Chest(h);
   const eng::Vec3 start = h ? h->position() : eng::Vec3(0);
   auto* go = eng::GameObject::CreateInactive("CameraSwitcher", parent);
   auto* s = go->AddComponent<CameraSwitcher>();
   eng::Transform* t = &go->transform();
-  s->StartCamera = Shot("StartCamera", t, h, eng::Vec3(0, 11, -10), start + eng::Vec3(0, 11, -10), start, 0.0f);
-  s->PlayingCamera = Shot("PlayingCamera", t, h, eng::Vec3(0, 12, -13), start + eng::Vec3(0, 12, -13), start, 0.15f);
-  s->EndLevelCamera = Shot("EndLevelCamera", t, h, eng::Vec3(6, 6, -9), eng::Vec3(6, 6, w.winningLineZ - 9),
-                           eng::Vec3(0, 1, w.doorRowZ), 0.2f);
-  // The full win: a fixed shot from past the doors, back onto the spot behind them.
-  s->WinCamera = Shot("WinCamera", t, nullptr, eng::Vec3(0), eng::Vec3(0, 5, w.behindDoorsZ + 9),
-                      eng::Vec3(0, 1, w.behindDoorsZ - 1), 0.0f);
+  // The line-up: high and far enough back for the whole row of racers, the road and the first
+  // gates above them.
+  s->StartCamera = RideShot("StartCamera", t, h, eng::Vec3(0, 27, -27), 38.0f, 55.0f, 0.0f, start);
+  // The race: the human low in the picture, its neighbours beside it and the road ahead.
+  s->PlayingCamera = RideShot("PlayingCamera", t, h, eng::Vec3(0, 19, -17), 42.0f, 55.0f, 0.35f, start);
+  // Over the winner's shoulder, towards the doors it now runs into.
+  const eng::Vec3 line(0, 1, w.winningLineZ);
+  s->EndLevelCamera = LookShot("EndLevelCamera", t, chest, eng::Vec3(5, 7, -11), 55.0f, 0.3f, line);
+  // The full win: from past the doors back onto the winner behind them, the confetti around.
+  auto* win = NewShot("WinCamera", t);
+  win->transform().SetPosition(eng::Vec3(0, 7, w.behindDoorsZ + 10));
+  win->transform().LookAt(eng::Vec3(0, 1.2f, w.behindDoorsZ - 2));
+  s->WinCamera = win;
   // The win pose faces back down the course, so the half win looks at the racer's front.
-  s->HalfWinCamera = Shot("HalfWinCamera", t, h, eng::Vec3(0, 2.5f, -5.5f), eng::Vec3(0, 2.5f, w.doorRowZ - 7),
-                          eng::Vec3(0, 1, w.doorRowZ - 1.5f), 0.3f);
+  s->HalfWinCamera = LookShot("HalfWinCamera", t, chest, eng::Vec3(1.5f, 2.2f, -6.0f), 50.0f, 0.3f,
+                              eng::Vec3(0, 1, w.doorRowZ - 1.5f));
+  // The loser on its losing spot, seen from a little above so the winner shows behind.
   const eng::Vec3 loseSpot = w.losePositions.empty() ? eng::Vec3(0, 0, w.winningLineZ) : w.losePositions.front();
-  s->LoseCamera = Shot("LoseCamera", t, h, eng::Vec3(0, 4, -7), loseSpot + eng::Vec3(0, 4, -7), loseSpot, 0.3f);
+  s->LoseCamera = LookShot("LoseCamera", t, chest, eng::Vec3(0, 4.5f, -8), 50.0f, 0.3f, loseSpot + eng::Vec3(0, 1, 0));
   s->Brain = eng::FindObjectOfType<eng::CameraBrain>();
   go->SetActive(true);
   return s;
@@ -189,9 +256,12 @@ WinZone* BuildWinZone(const WinZoneBuildContext& ctx) {
   eng::Transform* t = &go->transform();
 
   course::SolidBox("Ground", t, eng::Vec3(0, -0.5f, (w.zStart + w.zEnd) * 0.5f), eng::Vec3(width, 1.0f, w.zEnd - w.zStart),
-                   FinishMaterial());
-  course::MeshObject("WinningLine", t, eng::Meshes::Box(eng::Vec3(width, 0.04f, 1.0f)), LineMaterial(),
-                     eng::Vec3(0, 0.02f, w.winningLineZ));
+                   nullptr);
+  eng::MeshBuilder ground;
+  course::AddGroundSlab(ground, course::GroundPalette::For(-1), -half, half, w.zStart, w.zEnd, 0.0f, 2.0f, 4.0f);
+  course::AddCheckers(ground, -half, half, w.winningLineZ - 0.75f, w.winningLineZ + 0.75f, 0.02f, 3);
+  course::PaintedObject("FinishGround", t, ground.Build("FinishGround"));
+  BuildFinishArch(w.winningLineZ, width, t);
   course::SolidBox("EndWall", t, eng::Vec3(0, 1.5f, w.zEnd + 0.5f), eng::Vec3(width, 3.0f, 1.0f),
                    course::Look::Get().wall);
 

@@ -10,12 +10,27 @@
 #include "race/money/zone_toll.h"
 #include "race/physics_layers.h"
 
+#include <cmath>
+#include <map>
+
 namespace race::course {
 
 namespace {
 
 constexpr float kArmHeight = 1.1f;
 constexpr float kBoardHeight = 3.4f;
+constexpr float kPostHeight = 2.6f;
+
+/// The bright lit material of a racer colour (and its pale tint for the gate's pay pad).
+std::shared_ptr<eng::Material> ColourMaterial(const eng::Color& c, float towardsWhite) {
+  static std::map<std::tuple<float, float, float, float>, std::shared_ptr<eng::Material>> cache;
+  auto& m = cache[std::make_tuple(c.r, c.g, c.b, towardsWhite)];
+  if (!m) {
+    const float k = towardsWhite;
+    m = eng::Material::Lit(eng::Color(c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1), "GateColour");
+  }
+  return m;
+}
 
 void BuildArms(Toll* toll, float opening) {
   const Look& look = Look::Get();
@@ -26,7 +41,7 @@ void BuildArms(Toll* toll, float opening) {
     pivot->transform().SetLocalPosition(eng::Vec3(sign * half, kArmHeight, 0));
     auto* bar = eng::GameObject::Create("Bar", &pivot->transform());
     bar->transform().SetLocalPosition(eng::Vec3(-sign * half * 0.5f, 0, 0));
-    bar->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(half, 0.25f, 0.25f)), look.arm);
+    bar->AddComponent<eng::MeshRenderer>(BarrierArmMesh(half), look.painted);
     toll->Pivots.push_back(pivot);
     toll->_closedStates.push_back(eng::Vec3(0));
     // Both arms swing forward (+z), away from the racer that pays.
@@ -37,13 +52,21 @@ void BuildArms(Toll* toll, float opening) {
 void BuildModels(Toll* toll, const CourseAssets& assets, float opening) {
   const float half = opening * 0.5f + 0.25f;
   for (size_t c = 0; c < assets.colours.size(); ++c) {
+    // The owner's gate: an arch of its colour and a pale pad of it where the racer pays.
     auto* model = eng::GameObject::Create("Model" + std::to_string(c), &toll->transform());
-    auto mat = assets.colours[c]->FrameMaterial ? assets.colours[c]->FrameMaterial : Look::Get().post;
+    const eng::Color colour = assets.colours[c] ? assets.colours[c]->UiColor : eng::Color(0.5f, 0.5f, 0.55f, 1);
+    auto mat = ColourMaterial(colour, 0.0f);
     for (float sign : {-1.0f, 1.0f}) {
       auto* post = eng::GameObject::Create("Post", &model->transform());
-      post->transform().SetLocalPosition(eng::Vec3(sign * half, 0, 0));
-      post->AddComponent<eng::MeshRenderer>(eng::Meshes::Cylinder(0.22f, 2.4f, 10), mat);
+      post->transform().SetLocalPosition(eng::Vec3(sign * half, kPostHeight * 0.5f, 0));
+      post->AddComponent<eng::MeshRenderer>(SharedCylinder(0.25f, kPostHeight, 10), mat);
     }
+    auto* beam = eng::GameObject::Create("Beam", &model->transform());
+    beam->transform().SetLocalPosition(eng::Vec3(0, kPostHeight, 0));
+    beam->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(half * 2.0f + 0.6f, 0.35f, 0.45f)), mat);
+    auto* pad = eng::GameObject::Create("Pad", &model->transform());
+    pad->transform().SetLocalPosition(eng::Vec3(0, 0.025f, -1.6f));
+    pad->AddComponent<eng::MeshRenderer>(SharedPlane(opening, 2.6f), ColourMaterial(colour, 0.45f));
     toll->TollModelsPerPlayer.push_back(model);
   }
 }
@@ -55,10 +78,10 @@ void BuildTill(Toll* toll) {
   // The coloured frame is the background; the price is written in the same colour on a white
   // panel in front of it, so it reads whatever the colour.
   auto* frame = eng::GameObject::Create("Background", &tillObj->transform());
-  frame->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(2.6f, 1.3f, 0.12f)), Look::Get().white);
+  frame->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(2.6f, 1.3f, 0.12f)), Look::Get().white);
   auto* panel = eng::GameObject::Create("Panel", &tillObj->transform());
   panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.08f));
-  panel->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(2.2f, 0.95f, 0.04f)), Look::Get().white);
+  panel->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(2.2f, 0.95f, 0.04f)), Look::Get().white);
   auto* textObj = eng::GameObject::Create("TollPriceText", &tillObj->transform());
   textObj->transform().SetLocalPosition(eng::Vec3(0, 0, -0.12f));
   auto* text = textObj->AddComponent<eng::WorldText>();
@@ -94,6 +117,21 @@ ZoneToll* BuildGate(const CourseAssets& assets, const GateRowLayout& row, int in
 
 }  // namespace
 
+std::shared_ptr<eng::Mesh> BarrierArmMesh(float length) {
+  static std::map<float, std::shared_ptr<eng::Mesh>> cache;
+  auto& m = cache[length];
+  if (m) return m;
+  eng::MeshBuilder b;
+  const int bands = std::max(2, static_cast<int>(std::lround(length / 0.5f)));
+  const float w = length / static_cast<float>(bands);
+  for (int i = 0; i < bands; ++i) {
+    b.SetColor(i % 2 == 0 ? eng::Color(0.92f, 0.2f, 0.2f, 1) : eng::Color(0.98f, 0.98f, 0.98f, 1));
+    b.AddBox(eng::Vec3(-length * 0.5f + w * (static_cast<float>(i) + 0.5f), 0, 0), eng::Vec3(w, 0.22f, 0.22f));
+  }
+  m = b.Build("BarrierArm");
+  return m;
+}
+
 Tolls* BuildGateRow(const CourseAssets& assets, const GateRowLayout& row, int, eng::Transform* parent) {
   auto* go = eng::GameObject::Create("Tolls", parent);
   auto* tolls = go->AddComponent<Tolls>();
@@ -101,14 +139,22 @@ Tolls* BuildGateRow(const CourseAssets& assets, const GateRowLayout& row, int, e
   // Wall pieces between the openings and out to the side walls.
   const float half = assets.layout.width * 0.5f;
   float from = -half;
+  eng::MeshBuilder walls;
   for (int i = 0; i <= row.count; ++i) {
     const float to = i < row.count ? (static_cast<float>(i) - (row.count - 1) * 0.5f) * row.spacing - row.openingWidth * 0.5f
                                    : half;
-    if (to - from > 0.01f)
+    if (to - from > 0.01f) {
       SolidBox("RowWall", &go->transform(), eng::Vec3((from + to) * 0.5f, 1.0f, row.z), eng::Vec3(to - from, 2.0f, 0.6f),
-               Look::Get().wall);
+               nullptr);
+      // Seen as a low cream wall with a red coping, lower than it blocks.
+      walls.SetColor(eng::Color(0.96f, 0.93f, 0.86f, 1));
+      walls.AddBox(eng::Vec3((from + to) * 0.5f, 0.6f, row.z), eng::Vec3(to - from, 1.2f, 0.6f));
+      walls.SetColor(eng::Color(0.9f, 0.26f, 0.24f, 1));
+      walls.AddBox(eng::Vec3((from + to) * 0.5f, 1.3f, row.z), eng::Vec3(to - from + 0.1f, 0.2f, 0.7f));
+    }
     if (i < row.count) from = to + row.openingWidth;
   }
+  if (!walls.empty()) PaintedObject("RowWalls", &go->transform(), walls.Build("RowWalls"));
   return tolls;
 }
 

@@ -10,6 +10,7 @@
 namespace eng {
 class Material;
 class Mesh;
+class MeshBuilder;
 }  // namespace eng
 
 namespace race {
@@ -22,10 +23,35 @@ class Zone;
 namespace course {
 
 /// The shared look of the course (one material per surface, so renderers draw instanced).
+/// `painted` is plain white: meshes that carry their colours in their vertices (striped
+/// ground, rails, checkers) all use it.
 struct Look {
-  std::shared_ptr<eng::Material> ground, groundAlt, wall, post, arm, white, neutralDiamond, bag, crown, cape, sand;
+  std::shared_ptr<eng::Material> ground, groundAlt, wall, post, arm, white, neutralDiamond, bag, crown, cape, sand,
+      painted, outerSea;
   static const Look& Get();
 };
+
+/// The colours of one stretch of ground: mown bands across the course, the edge lines, the soil.
+struct GroundPalette {
+  eng::Color bandA, bandB, line, soil;
+  /// The palette of zone `zoneIndex` (the zones take turns) or of the finish (-1).
+  static GroundPalette For(int zoneIndex);
+};
+
+/// Adds the top of a ground slab (its top at y) with bands every `band` units along z and
+/// white lines near both long edges, plus its front, back and side faces down to y - depth.
+void AddGroundSlab(eng::MeshBuilder& b, const GroundPalette& p, float x0, float x1, float z0, float z1, float y,
+                   float depth, float band);
+/// Adds a checkered strip across [x0, x1] between z0 and z1 (start and winning lines), at y.
+void AddCheckers(eng::MeshBuilder& b, float x0, float x1, float z0, float z1, float y, int rows);
+/// Shared copies of the engine's shapes, one per size, so that equal pieces draw instanced.
+std::shared_ptr<eng::Mesh> SharedBox(const eng::Vec3& size);
+std::shared_ptr<eng::Mesh> SharedCylinder(float radius, float height, int segments);
+std::shared_ptr<eng::Mesh> SharedPlane(float width, float depth);
+/// A gate's barrier arm of red and white bands along x, centred; one per length (painted).
+std::shared_ptr<eng::Mesh> BarrierArmMesh(float length);
+/// A mesh of vertex colours in world space, drawn with the shared `painted` material.
+eng::GameObject* PaintedObject(const std::string& name, eng::Transform* parent, std::shared_ptr<eng::Mesh> mesh);
 
 /// A child object with a mesh renderer, placed at a world position.
 eng::GameObject* MeshObject(const std::string& name, eng::Transform* parent, std::shared_ptr<eng::Mesh> mesh,
@@ -48,7 +74,7 @@ void BuildBeach(const CourseLayout& layout, float groundStartZ, float waterY, en
 Tolls* BuildGateRow(const CourseAssets& assets, const GateRowLayout& row, int zoneIndex, eng::Transform* parent);
 /// The distributor with its (inactive) pickup template.
 MoneyPickupDistributor* BuildPickups(const CourseAssets& assets, eng::Transform* parent);
-/// The side walls along the whole course.
+/// The side rails along the whole course and the open water around it.
 void BuildSideWalls(const CourseLayout& layout, eng::Transform* parent);
 
 }  // namespace course

@@ -36,11 +36,11 @@ void BuildLeaderMarks(PlayerVisual* visual, eng::Transform* parent) {
   const Look& look = Look::Get();
   auto* crown = eng::GameObject::Create("Crown", parent);
   crown->transform().SetLocalPosition(eng::Vec3(0, 2.0f, 0));
-  crown->AddComponent<eng::MeshRenderer>(eng::Meshes::Cylinder(0.2f, 0.2f, 8), look.crown);
+  crown->AddComponent<eng::MeshRenderer>(SharedCylinder(0.2f, 0.2f, 8), look.crown);
   auto* cape = eng::GameObject::Create("Cape", parent);
   cape->transform().SetLocalPosition(eng::Vec3(0, 1.2f, -0.18f));
   cape->transform().SetLocalEulerAngles(eng::Vec3(-10, 0, 0));
-  cape->AddComponent<eng::MeshRenderer>(eng::Meshes::Box(eng::Vec3(0.5f, 0.8f, 0.04f)), look.cape);
+  cape->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(0.5f, 0.8f, 0.04f)), look.cape);
   visual->Crown = crown;
   visual->Cape = cape;
 }
@@ -106,7 +106,7 @@ PersonManager* BuildRacer(const RacerLayout& racer, int filterId, const std::sha
       stickman->SetColor(tint);
       // The animator exists once the stickman wakes (PersonManager::Init takes it then).
       if (stickman->animator()) pm->Animator = stickman->animator();
-      circle->AddComponent<eng::MeshRenderer>(eng::Meshes::Cylinder(0.75f, 0.04f, 20),
+      circle->AddComponent<eng::MeshRenderer>(SharedCylinder(0.75f, 0.04f, 20),
                                               eng::Material::Lit(tint, "Circle"));
     }
     visual->PlayerMeshes.push_back(mesh);

@@ -10,6 +10,7 @@
 #include "race/money/tolls.h"
 #include "race/money/zone_toll.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace race::course {
@@ -18,11 +19,21 @@ namespace {
 
 constexpr float kBeachLength = 6.0f;
 
-void BuildGround(const CourseLayout& layout, const ZoneLayout& zone, eng::Transform* parent) {
-  const Look& look = Look::Get();
+void BuildGround(const CourseAssets& assets, const ZoneLayout& zone, eng::Transform* parent) {
+  const CourseLayout& layout = assets.layout;
+  const float half = layout.width * 0.5f;
   const float length = zone.zEnd - zone.zStart;
   SolidBox("Ground", parent, eng::Vec3(0, -0.5f, (zone.zStart + zone.zEnd) * 0.5f), eng::Vec3(layout.width, 1.0f, length),
-           zone.zoneIndex % 2 == 0 ? look.ground : look.groundAlt);
+           nullptr);
+  eng::MeshBuilder b;
+  AddGroundSlab(b, GroundPalette::For(zone.zoneIndex), -half, half, zone.zStart, zone.zEnd, 0.0f, 2.0f, 4.0f);
+  if (zone.zoneIndex == 0 && !layout.racers.empty()) {
+    // The start line just in front of the line-up.
+    float front = layout.racers.front().start.z;
+    for (const RacerLayout& r : layout.racers) front = std::max(front, r.start.z);
+    AddCheckers(b, -half, half, front + 1.0f, front + 2.0f, 0.02f, 2);
+  }
+  PaintedObject("GroundLook", parent, b.Build("Ground" + std::to_string(zone.zoneIndex)));
 }
 
 }  // namespace
@@ -45,7 +56,7 @@ Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& layout, eng::Trans
   auto* zone = go->AddComponent<Zone>();
   zone->ZoneIndex = layout.zoneIndex;
   zone->NeutralPickups = layout.neutralPickups;
-  BuildGround(assets.layout, layout, &go->transform());
+  BuildGround(assets, layout, &go->transform());
   if (layout.zoneIndex > 0) BuildBeach(assets.layout, layout.zStart, layout.sea.waterY, &go->transform());
 
   auto* trigger = TriggerBox("ZoneTrigger", &go->transform(), eng::Vec3(0, 1.0f, layout.triggerZ),
