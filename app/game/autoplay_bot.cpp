@@ -118,9 +118,12 @@ bool AutoplayBot::ClosePanels() {
     tapAt_ = -1;
     return true;
   }
+  // Looked up once: a scene-wide search every frame would cost more than the race itself.
+  if (!success_) success_ = eng::FindObjectOfType<race::SuccessPanel>(true);
+  if (!fail_) fail_ = eng::FindObjectOfType<race::FailPanel>(true);
   eng::ui::Button* button = nullptr;
-  if (auto* s = eng::FindObjectOfType<race::SuccessPanel>(true); s && s->shown()) button = s->PlayAgainButton.get();
-  if (auto* f = eng::FindObjectOfType<race::FailPanel>(true); f && f->shown()) button = f->PlayAgainFailButton.get();
+  if (success_ && success_->shown()) button = success_->PlayAgainButton.get();
+  if (fail_ && fail_->shown()) button = fail_->PlayAgainFailButton.get();
   if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) return false;
   auto* rt = button->GetComponent<eng::ui::RectTransform>();
   if (!rt) return false;
@@ -154,8 +157,14 @@ bool AutoplayBot::PickTarget(race::PersonManager& human, eng::Vec3& out) {
         if (who.get() == &human) zone = z.get();
     race::MoneyPickup* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
-    for (race::MoneyPickup* p : eng::FindObjectsOfType<race::MoneyPickup>()) {
-      if (!p->collectable() || !p->gameObject().activeInHierarchy()) continue;
+    if (Now() - pickupsFoundAt_ > 1.0 || pickups_.empty()) {
+      pickups_.clear();
+      for (race::MoneyPickup* p : eng::FindObjectsOfType<race::MoneyPickup>(true)) pickups_.push_back(p);
+      pickupsFoundAt_ = Now();
+    }
+    for (auto& ref : pickups_) {
+      race::MoneyPickup* p = ref.get();
+      if (!p || !p->isActiveAndEnabled() || !p->collectable() || !p->gameObject().activeInHierarchy()) continue;
       if (p->FilterId() != human.FilterId && p->FilterId() != -1) continue;
       const eng::Vec3 at = p->transform().position();
       if (at.z > toll->transform().position().z - 0.5f || at.z < zoneFloor_) continue;

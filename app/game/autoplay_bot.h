@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace race {
+class FailPanel;
+class SuccessPanel;
 class MoneyPickup;
 class PersonManager;
 class Toll;
@@ -86,6 +88,10 @@ class AutoplayBot final : public eng::Behaviour {
   eng::ObjectRef<race::MoneyPickup> chased_;
   double chasedSince_ = 0;
   std::vector<race::MoneyPickup*> ignored_;
+  std::vector<eng::ObjectRef<race::MoneyPickup>> pickups_;
+  double pickupsFoundAt_ = -1e9;
+  eng::ObjectRef<race::SuccessPanel> success_;
+  eng::ObjectRef<race::FailPanel> fail_;
   int coinsBefore_ = 0;
   bool stuck_ = false;
   AutoplayRaceRecord current_;

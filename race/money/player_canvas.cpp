@@ -182,7 +182,9 @@ void PlayerCanvas::LateUpdate() {
   // The board hangs under the racer's root, which stays at the start: it follows the body itself.
   if (_owner && _owner->StickmanController)
     transform().SetPosition(_owner->PlayerPosition() + eng::Vec3(0, Height, 0));
-  if (eng::Camera* cam = eng::Camera::main()) transform().SetRotation(cam->transform().rotation());
+  // The main camera is looked up again only once the one found is gone or switched off.
+  if (!_camera || !_camera->isActiveAndEnabled()) _camera = eng::Camera::main();
+  if (_camera) transform().SetRotation(_camera->transform().rotation());
 }
 
 }  // namespace race

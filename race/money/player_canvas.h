@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace eng {
+class Camera;
 class MeshRenderer;
 class SpriteRenderer;
 class WorldText;
@@ -77,6 +78,7 @@ class PlayerCanvas : public eng::Behaviour {
   void ShowFlag(int index);
 
   eng::ObjectRef<PersonManager> _owner;
+  eng::ObjectRef<eng::Camera> _camera;
   eng::ObjectRef<eng::GameObject> _subscribedWallet;
   eng::SubscriptionId _walletSub = 0;
   std::string _forceUaNameOverride;

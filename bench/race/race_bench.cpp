@@ -1,0 +1,175 @@
+// The race as the player gets it, driven by the autoplay bot on the shipped course.
+//   BM_HeadlessRaces/K: K whole races (panel closed, coins banked) headless on the test clock;
+//     counters: game seconds simulated per wall second, CPU per frame (median, p99) of game
+//     logic plus physics, peak resident memory.
+//   BM_RenderedRaceFrame: frames of a race with the GL renderer (SDL's offscreen driver without
+//     a display); counters: CPU per rendered frame (median, p99), 3D and UI draw calls.
+#include "engine/core/core.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "race/actors/joystick_visual.h"
+#include "race/actors/person_manager.h"
+#include "race/actors/stickman_controller.h"
+#include "race/flow/course_builder.h"
+#include "race/flow/course_loader.h"
+#include "race/screens/game_screens_builder.h"
+
+// The bot belongs to the game executable; the benchmark compiles it in.
+#include "app/game/autoplay_bot.cpp"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+using namespace eng;
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::string TempData() {
+  auto dir = std::filesystem::temp_directory_path() / ("race-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+// The scene of the "race" entry of the game: course, camera following the human, joystick,
+// screens and the bot.
+AutoplayBot* BuildRace(uint32_t seed) {
+  Screen::SetSize(540, 960);
+  auto* camObj = GameObject::Create("Main Camera");
+  camObj->SetTag("MainCamera");
+  camObj->transform().SetPosition(Vec3(0, 12, -10));
+  camObj->transform().SetEulerAngles(Vec3(40, 0, 0));
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->fieldOfView = 55.0f;
+  cam->farClipPlane = 400.0f;
+  camObj->AddComponent<CameraBrain>();
+  auto* vcam = GameObject::Create("FollowCamera")->AddComponent<VirtualCamera>();
+  vcam->SetPriority(-1);
+  vcam->followOffset = Vec3(0, 11, -10);
+  GameObject::Create("Sun")->AddComponent<Light>();
+
+  auto* joyObj = ui::CreateUiObject("Joystick", ui::CreateCanvas("GameCanvas")->rectTransform());
+  joyObj->FillParent();
+  joyObj->gameObject().AddComponent<race::JoystickVisual>()->CircleWidth = 300.0f;
+
+  auto assets = race::LoadCourse();
+  if (!assets) return nullptr;
+  race::BuiltCourse course = race::BuildCourse(*assets);
+  if (!course.human) return nullptr;
+  vcam->follow = &course.human->StickmanController->transform();
+  vcam->lookAt = vcam->follow;
+  race::BuildGameScreens();
+  auto* bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
+  bot->Seed(seed);
+  return bot;
+}
+
+struct FrameTimes {
+  std::vector<double> cpu;
+  void Add(double s) { cpu.push_back(s); }
+  double Quantile(double q) {
+    if (cpu.empty()) return 0;
+    std::sort(cpu.begin(), cpu.end());
+    return cpu[std::min(cpu.size() - 1, static_cast<size_t>(q * static_cast<double>(cpu.size())))];
+  }
+};
+
+void BM_HeadlessRaces(benchmark::State& state) {
+  Log::SetEchoLevel(LogLevel::Error);
+  const int races = static_cast<int>(state.range(0));
+  FrameTimes frames;
+  double gameSeconds = 0, wallSeconds = 0;
+  int won = 0, done = 0;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    EngineConfig cfg;
+    cfg.persistentDataPath = TempData();
+    cfg.seed = seed;
+    // Kept to the end of the process: one engine per iteration, and teardown is not measured.
+    Engine& engine = *new Engine(cfg);
+    AutoplayBot* bot = BuildRace(seed++);
+    if (!bot) {
+      state.SkipWithError("the course could not be built");
+      return;
+    }
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double game0 = Time::timeAsDouble();
+    while (static_cast<int>(bot->records().size()) < races && !bot->stuck()) {
+      const double c0 = ThreadCpuSeconds();
+      engine.RunFrames(1);
+      frames.Add(ThreadCpuSeconds() - c0);
+    }
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    gameSeconds += Time::timeAsDouble() - game0;
+    for (auto& r : bot->records()) won += r.humanWon ? 1 : 0;
+    done += static_cast<int>(bot->records().size());
+    if (bot->stuck()) state.SkipWithError("a race did not finish in time");
+  }
+  state.counters["game_s_per_wall_s"] = gameSeconds / std::max(wallSeconds, 1e-9);
+  state.counters["frame_cpu_median_us"] = frames.Quantile(0.5) * 1e6;
+  state.counters["frame_cpu_p99_us"] = frames.Quantile(0.99) * 1e6;
+  state.counters["peak_rss_MB"] = PeakRssMb();
+  state.counters["races"] = done;
+  state.counters["human_won"] = won;
+}
+
+void BM_RenderedRaceFrame(benchmark::State& state) {
+  Log::SetEchoLevel(LogLevel::Error);
+  EngineConfig cfg;
+  cfg.headless = false;
+  cfg.persistentDataPath = TempData();
+  Engine& engine = *new Engine(cfg);  // kept to the end of the process, as above
+  WindowSettings ws;
+  ws.hidden = true;
+  ws.vsync = false;
+  if (!Window::displayAvailable()) ws.videoDriver = "offscreen";
+  std::string error;
+  if (!Window::Open(ws, &error)) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  AutoplayBot* bot = BuildRace(3);
+  if (!bot) {
+    state.SkipWithError("the course could not be built");
+    return;
+  }
+  engine.RunFrames(120);  // the race has started and the uploads are done
+  FrameTimes frames;
+  for (auto _ : state) {
+    const double c0 = ThreadCpuSeconds();
+    engine.RunFrames(1);
+    frames.Add(ThreadCpuSeconds() - c0);
+  }
+  size_t uiDraws = 0;
+  for (auto& c : ui::EventSystem::current().BuildDrawData()) uiDraws += c.list.commands.size();
+  state.counters["frame_cpu_median_us"] = frames.Quantile(0.5) * 1e6;
+  state.counters["frame_cpu_p99_us"] = frames.Quantile(0.99) * 1e6;
+  state.counters["drawCalls3d"] = Render::stats().drawCalls;
+  state.counters["drawCallsUi"] = static_cast<double>(uiDraws);
+  state.counters["peak_rss_MB"] = PeakRssMb();
+  Window::Close();
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessRaces)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RenderedRaceFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK_MAIN();
