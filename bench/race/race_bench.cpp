@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -75,7 +76,9 @@ AutoplayBot* BuildRace(uint32_t seed) {
   if (!course.human) return nullptr;
   vcam->follow = &course.human->StickmanController->transform();
   vcam->lookAt = vcam->follow;
-  race::BuildGameScreens();
+  // RACE_BENCH_NO_SCREENS=1 measures the race without its screen layer (the bot then cannot
+  // close panels, so only for the rendered frames).
+  if (!std::getenv("RACE_BENCH_NO_SCREENS")) race::BuildGameScreens();
   auto* bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
   bot->Seed(seed);
   return bot;
