@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   Engine engine(cfg);
   Application::SetTargetFrameRate(60);
   if (!opts->headless && !OpenWindow(*opts)) return 1;
+  // Nobody sees a headless frame: skip the null backend's camera passes.
+  if (opts->headless) Render::settings().drawWithoutGpu = false;
   // World-space canvases (the boards over the racers) see through the main camera.
   ui::Canvas::SetDefaultCamera([]() -> std::optional<ui::CameraView> {
     Camera* cam = Camera::main();
