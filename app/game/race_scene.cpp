@@ -26,7 +26,7 @@ VirtualCamera* BuildCamera() {
   auto* camObj = GameObject::Create("Main Camera");
   camObj->SetTag("MainCamera");
   camObj->transform().SetPosition(Vec3(0, 19, -15));
-  camObj->transform().SetEulerAngles(Vec3(42, 0, 0));
+  camObj->transform().SetEulerAngles(Vec3(37, 0, 0));
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 55.0f;
   cam->nearClipPlane = 0.5f;
@@ -41,7 +41,7 @@ VirtualCamera* BuildCamera() {
   vcam->followOffset = Vec3(0, 19, -17);
   vcam->followDamping = 0.35f;
   vcam->fieldOfView = 55.0f;
-  follow->transform().SetEulerAngles(Vec3(42, 0, 0));
+  follow->transform().SetEulerAngles(Vec3(37, 0, 0));
 
   // A warm sun from behind the left shoulder; ambient and sun add up to about one on the
   // ground, so the colours stay as picked instead of washing out to white.

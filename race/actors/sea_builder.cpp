@@ -170,14 +170,31 @@ std::shared_ptr<eng::Mesh> HullMesh(int zoneIndex) {
   return m;
 }
 
+/// The cream deck inside a coloured gunwale, and the seat, of a zone's hull (one mesh, so
+/// every boat of the zone draws its deck in one instanced call).
+std::shared_ptr<eng::Mesh> DeckMesh(int zoneIndex) {
+  static std::shared_ptr<eng::Mesh> meshes[3];
+  auto& m = meshes[zoneIndex];
+  if (m) return m;
+  const float widths[3] = {1.6f, 1.7f, 1.8f}, lengths[3] = {3.2f, 3.8f, 4.2f}, heights[3] = {0.7f, 0.75f, 0.8f};
+  const float hw = widths[zoneIndex] * 0.5f - 0.16f, hl = lengths[zoneIndex] * 0.5f - 0.16f;
+  const float y = heights[zoneIndex] + 0.02f;
+  eng::MeshBuilder b;
+  const eng::Vec3 d[5] = {{-hw, y, -hl}, {-hw, y, hl * 0.4f}, {0, y, hl * 0.92f}, {hw, y, hl * 0.4f}, {hw, y, -hl}};
+  b.AddQuad(d[0], d[1], d[3], d[4]);
+  b.AddTriangle(d[1], d[2], d[3]);
+  b.AddBox(eng::Vec3(0, y + 0.12f, -0.4f), eng::Vec3(1.1f, 0.22f, 0.7f));
+  m = b.Build("Deck" + std::to_string(zoneIndex + 1));
+  return m;
+}
+
 eng::GameObject* BoatModel(int zoneIndex, int colourIndex, const eng::Color& colour, eng::Transform* parent) {
   auto* model = eng::GameObject::Create("Zone" + std::to_string(zoneIndex + 1) + "Boat" + std::to_string(colourIndex),
                                         parent);
   auto* hull = eng::GameObject::Create("Hull", &model->transform());
   hull->AddComponent<eng::MeshRenderer>(HullMesh(zoneIndex), HullMaterial(colour, 1.0f - 0.12f * zoneIndex));
-  auto* seat = eng::GameObject::Create("Seat", &model->transform());
-  seat->transform().SetLocalPosition(eng::Vec3(0, 0.45f, -0.4f));
-  seat->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(1.1f, 0.18f, 0.7f)), SeatMaterial());
+  auto* deck = eng::GameObject::Create("Deck", &model->transform());
+  deck->AddComponent<eng::MeshRenderer>(DeckMesh(zoneIndex), SeatMaterial());
   model->SetActive(false);
   return model;
 }

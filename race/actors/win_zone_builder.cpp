@@ -16,6 +16,7 @@
 #include "race/money/toll_trigger.h"
 #include "race/physics_layers.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -59,7 +60,7 @@ void BuildFinishArch(float z, float width, eng::Transform* parent) {
   label->transform().SetPosition(eng::Vec3(0, height - 0.7f, z - 0.3f));
   auto* text = label->AddComponent<eng::WorldText>();
   text->text = "FINISH";
-  text->characterSize = 1.3f;
+  text->characterSize = 1.5f;
   text->color = eng::Color(1, 1, 1, 1);
 }
 
@@ -218,9 +219,9 @@ CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* par
   eng::Transform* t = &go->transform();
   // The line-up: high and far enough back for the whole row of racers, the road and the first
   // gates above them.
-  s->StartCamera = RideShot("StartCamera", t, h, eng::Vec3(0, 27, -27), 38.0f, 55.0f, 0.0f, start);
+  s->StartCamera = RideShot("StartCamera", t, h, eng::Vec3(0, 26, -28), 34.0f, 65.0f, 0.0f, start);
   // The race: the human low in the picture, its neighbours beside it and the road ahead.
-  s->PlayingCamera = RideShot("PlayingCamera", t, h, eng::Vec3(0, 19, -17), 42.0f, 55.0f, 0.35f, start);
+  s->PlayingCamera = RideShot("PlayingCamera", t, h, eng::Vec3(0, 19, -17), 37.0f, 55.0f, 0.35f, start);
   // Over the winner's shoulder, towards the doors it now runs into.
   const eng::Vec3 line(0, 1, w.winningLineZ);
   s->EndLevelCamera = LookShot("EndLevelCamera", t, chest, eng::Vec3(5, 7, -11), 55.0f, 0.3f, line);
@@ -230,7 +231,7 @@ CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* par
   win->transform().LookAt(eng::Vec3(0, 1.2f, w.behindDoorsZ - 2));
   s->WinCamera = win;
   // The win pose faces back down the course, so the half win looks at the racer's front.
-  s->HalfWinCamera = LookShot("HalfWinCamera", t, chest, eng::Vec3(1.5f, 2.2f, -6.0f), 50.0f, 0.3f,
+  s->HalfWinCamera = LookShot("HalfWinCamera", t, chest, eng::Vec3(2.0f, 3.0f, -7.5f), 50.0f, 0.3f,
                               eng::Vec3(0, 1, w.doorRowZ - 1.5f));
   // The loser on its losing spot, seen from a little above so the winner shows behind.
   const eng::Vec3 loseSpot = w.losePositions.empty() ? eng::Vec3(0, 0, w.winningLineZ) : w.losePositions.front();
@@ -262,8 +263,15 @@ WinZone* BuildWinZone(const WinZoneBuildContext& ctx) {
   course::AddCheckers(ground, -half, half, w.winningLineZ - 0.75f, w.winningLineZ + 0.75f, 0.02f, 3);
   course::PaintedObject("FinishGround", t, ground.Build("FinishGround"));
   BuildFinishArch(w.winningLineZ, width, t);
-  course::SolidBox("EndWall", t, eng::Vec3(0, 1.5f, w.zEnd + 0.5f), eng::Vec3(width, 3.0f, 1.0f),
-                   course::Look::Get().wall);
+  course::SolidBox("EndWall", t, eng::Vec3(0, 1.5f, w.zEnd + 0.5f), eng::Vec3(width, 3.0f, 1.0f), nullptr);
+  eng::MeshBuilder wall;
+  const int blocks = std::max(2, static_cast<int>(width / 2.0f));
+  for (int i = 0; i < blocks; ++i) {
+    wall.SetColor(i % 2 == 0 ? eng::Color(0.9f, 0.26f, 0.24f, 1) : eng::Color(0.97f, 0.96f, 0.93f, 1));
+    const float bw = width / static_cast<float>(blocks);
+    wall.AddBox(eng::Vec3(-half + bw * (static_cast<float>(i) + 0.5f), 0.6f, w.zEnd + 0.5f), eng::Vec3(bw, 3.2f, 1.0f));
+  }
+  course::PaintedObject("EndWallLook", t, wall.Build("EndWall"));
 
   zone->WinZoneTriggers.push_back(BuildTrigger("ShoreTrigger", w.shoreTriggerZ, width, t));
   zone->WinZoneTriggers.push_back(BuildTrigger("WinningLineTrigger", w.winningLineZ, width, t));

@@ -36,7 +36,7 @@ const Look& Look::Get() {
 GroundPalette GroundPalette::For(int zoneIndex) {
   const eng::Color line(0.97f, 0.97f, 0.94f, 1), soil(0.66f, 0.48f, 0.32f, 1);
   switch (zoneIndex) {
-    case -1: return {eng::Color(0.99f, 0.84f, 0.5f, 1), eng::Color(0.97f, 0.79f, 0.45f, 1), line, soil};
+    case -1: return {eng::Color(0.99f, 0.76f, 0.53f, 1), eng::Color(0.97f, 0.7f, 0.48f, 1), line, soil};
     case 1: return {eng::Color(0.42f, 0.76f, 0.47f, 1), eng::Color(0.47f, 0.81f, 0.52f, 1), line, soil};
     case 2: return {eng::Color(0.56f, 0.79f, 0.36f, 1), eng::Color(0.61f, 0.84f, 0.41f, 1), line, soil};
     default: return {eng::Color(0.47f, 0.77f, 0.37f, 1), eng::Color(0.52f, 0.82f, 0.42f, 1), line, soil};
