@@ -31,7 +31,7 @@ void BuildGround(const CourseAssets& assets, const ZoneLayout& zone, eng::Transf
     // The start line just in front of the line-up.
     float front = layout.racers.front().start.z;
     for (const RacerLayout& r : layout.racers) front = std::max(front, r.start.z);
-    AddCheckers(b, -half, half, front + 1.3f, front + 2.3f, 0.02f, 2);
+    AddCheckers(b, -half, half, front + 2.0f, front + 3.0f, 0.02f, 2);
   }
   PaintedObject("GroundLook", parent, b.Build("Ground" + std::to_string(zone.zoneIndex)));
 }
