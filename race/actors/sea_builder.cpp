@@ -69,30 +69,39 @@ class Waves final : public eng::Behaviour {
   ENGINE_COMPONENT(Waves)
  public:
   std::shared_ptr<eng::Mesh> mesh;
-  std::vector<eng::Vec3> rest;
+  /// The grid points at rest, and for each mesh vertex the grid point it sits on (a point is
+  /// shared by up to six triangles: its swell is worked out once).
+  std::vector<eng::Vec3> points;
+  std::vector<uint32_t> pointOf;
   eng::ObjectRef<eng::MeshRenderer> renderer;
 
   void Update() override {
-    if (!mesh || !renderer || !renderer->isVisible() || rest.size() != mesh->vertices.size()) return;
+    if (!mesh || !renderer || !renderer->isVisible() || pointOf.size() != mesh->vertices.size()) return;
     const float t = eng::Time::time();
-    auto height = [t](const eng::Vec3& p) {
-      return 0.14f * std::sin(p.x * 0.55f + t * 1.3f) * std::cos(p.z * 0.35f - t * 0.9f) +
-             0.06f * std::sin((p.x + p.z) * 1.1f + t * 2.1f);
-    };
-    for (size_t i = 0; i + 2 < rest.size(); i += 3) {
-      eng::Vec3 p[3];
+    moved_.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const eng::Vec3& p = points[i];
+      moved_[i] = p + eng::Vec3(0,
+                                0.14f * std::sin(p.x * 0.55f + t * 1.3f) * std::cos(p.z * 0.35f - t * 0.9f) +
+                                    0.06f * std::sin((p.x + p.z) * 1.1f + t * 2.1f),
+                                0);
+    }
+    for (size_t i = 0; i + 2 < pointOf.size(); i += 3) {
+      const eng::Vec3& a = moved_[pointOf[i]];
+      const eng::Vec3& b = moved_[pointOf[i + 1]];
+      const eng::Vec3& c = moved_[pointOf[i + 2]];
+      const eng::Vec3 n = eng::Normalized(glm::cross(b - a, c - a));
+      const eng::Vec3* corner[3] = {&a, &b, &c};
       for (int k = 0; k < 3; ++k) {
-        p[k] = rest[i + k];
-        p[k].y += height(p[k]);
-      }
-      const eng::Vec3 n = eng::Normalized(glm::cross(p[1] - p[0], p[2] - p[0]));
-      for (int k = 0; k < 3; ++k) {
-        mesh->vertices[i + k].position = p[k];
+        mesh->vertices[i + k].position = *corner[k];
         mesh->vertices[i + k].normal = n;
       }
     }
     mesh->MarkChanged();
   }
+
+ private:
+  std::vector<eng::Vec3> moved_;
 };
 
 /// The water of a sea: a grid of separate triangles (for the facets), narrow foam columns
@@ -144,7 +153,12 @@ void BuildWater(const CourseLayout& course, const SeaLayout& sea, eng::Transform
                                 eng::Vec3(0, sea.waterY + 0.15f, (sea.zStart + sea.zEnd) * 0.5f));
   auto* waves = go->AddComponent<Waves>();
   waves->mesh = mesh;
-  for (const auto& v : mesh->vertices) waves->rest.push_back(v.position);
+  std::map<std::pair<float, float>, uint32_t> index;
+  for (const auto& v : mesh->vertices) {
+    auto [it, added] = index.try_emplace({v.position.x, v.position.z}, static_cast<uint32_t>(waves->points.size()));
+    if (added) waves->points.push_back(v.position);
+    waves->pointOf.push_back(it->second);
+  }
   waves->renderer = go->GetComponent<eng::MeshRenderer>();
 }
 
