@@ -103,10 +103,14 @@ EndDoor* BuildDoor(const WinZoneBuildContext& ctx, int index, float x, float lef
   auto* board = eng::GameObject::Create("Background", &till->transform());
   board->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(2.4f, 1.0f, 0.1f)), course::Look::Get().white);
   auto* price = eng::GameObject::Create("Price", &till->transform());
-  price->transform().SetLocalPosition(eng::Vec3(0, 0, -0.1f));
+  // As on the zone gates: the price in the owner's colour on a white panel in front of the
+  // coloured board, flat on it (a billboard would tilt into the board under the high shots).
+  auto* panel = eng::GameObject::Create("Panel", &till->transform());
+  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.07f));
+  panel->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(2.0f, 0.75f, 0.04f)), course::Look::Get().white);
+  price->transform().SetLocalPosition(eng::Vec3(0, 0, -0.12f));
   auto* text = price->AddComponent<eng::WorldText>();
   text->characterSize = 0.7f;
-  text->billboard = true;
   tollTill->Background = board;
   tollTill->TollPriceText = price;
   door->TollTill = tollTill;
@@ -222,9 +226,10 @@ CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* par
   s->StartCamera = RideShot("StartCamera", t, h, eng::Vec3(0, 26, -28), 34.0f, 65.0f, 0.0f, start);
   // The race: the human low in the picture, its neighbours beside it and the road ahead.
   s->PlayingCamera = RideShot("PlayingCamera", t, h, eng::Vec3(0, 19, -17), 37.0f, 55.0f, 0.35f, start);
-  // Over the winner's shoulder, towards the doors it now runs into.
+  // Over the winner's shoulder, towards the doors it now runs into; high enough to look over
+  // the finish banner while the winner is still under it.
   const eng::Vec3 line(0, 1, w.winningLineZ);
-  s->EndLevelCamera = LookShot("EndLevelCamera", t, chest, eng::Vec3(5, 7, -11), 55.0f, 0.3f, line);
+  s->EndLevelCamera = LookShot("EndLevelCamera", t, chest, eng::Vec3(4, 11, -10), 55.0f, 0.3f, line);
   // The full win: from past the doors back onto the winner behind them, the confetti around.
   auto* win = NewShot("WinCamera", t);
   win->transform().SetPosition(eng::Vec3(0, 7, w.behindDoorsZ + 10));
