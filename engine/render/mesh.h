@@ -113,8 +113,9 @@ class MeshBuilder {
   Mat4 normalXf_{1.0f};
 };
 
-/// The procedural shapes, centred on the origin unless said otherwise. Shared unit meshes
-/// are cached so that renderers using them draw instanced.
+/// The procedural shapes, centred on the origin unless said otherwise. Each call builds a new,
+/// editable mesh; renderers draw instanced only when they hold the same mesh, so callers that
+/// place many equal pieces keep one copy and share it.
 namespace Meshes {
 std::shared_ptr<Mesh> Box(const Vec3& size = Vec3(1));
 std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
