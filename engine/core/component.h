@@ -4,9 +4,11 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -107,6 +109,61 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
 };
+
+namespace detail {
+// What dynamic_cast answered for one target type, per dynamic type: the pointer adjustment, or
+// that the cast fails. A complete object's layout is fixed, so the answer never changes; asking
+// the table is a hash probe where dynamic_cast compares type names as strings. (Sound as long
+// as components have no virtual bases, whose place can differ while a base is being built.)
+class CastTable {
+ public:
+  static constexpr std::ptrdiff_t kFails = PTRDIFF_MIN;
+  CastTable() = default;
+  CastTable(const CastTable&) = delete;
+  CastTable& operator=(const CastTable&) = delete;
+  ~CastTable();
+  bool Find(const std::type_info* type, std::ptrdiff_t& adjust) const {
+    if (!slots_) return false;
+    for (size_t i = Hash(type) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].type == type) {
+        adjust = slots_[i].adjust;
+        return true;
+      }
+      if (!slots_[i].type) return false;
+    }
+  }
+  void Insert(const std::type_info* type, std::ptrdiff_t adjust);
+
+ private:
+  struct Slot {
+    const std::type_info* type;
+    std::ptrdiff_t adjust;
+  };
+  static size_t Hash(const std::type_info* t) { return reinterpret_cast<uintptr_t>(t) >> 4; }
+  Slot* slots_ = nullptr;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+}  // namespace detail
+
+/// dynamic_cast for components, answered from a per-type table after the first time.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  thread_local detail::CastTable table;
+  const std::type_info* type = &typeid(*c);
+  std::ptrdiff_t adjust;
+  if (!table.Find(type, adjust)) {
+    T* t = dynamic_cast<T*>(c);
+    table.Insert(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::CastTable::kFails);
+    return t;
+  }
+  return adjust == detail::CastTable::kFails ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + adjust);
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 namespace detail {
 // True when T inherits the callback unchanged. An override the lookup cannot see (private)

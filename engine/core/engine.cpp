@@ -246,7 +246,7 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     b->slot_[k] = static_cast<int32_t>(lists_[k].size());
     lists_[k].push_back(b);
   };
-  if (!b->started_) add(0);
+  // The start list (0) is joined on enable: a behaviour that never gets enabled costs nothing.
   if (b->callbacks_ & Behaviour::kFixedUpdate) add(1);
   if (b->callbacks_ & Behaviour::kUpdate) add(2);
   if (b->callbacks_ & Behaviour::kLateUpdate) add(3);
@@ -276,6 +276,11 @@ void Engine::Activate(Behaviour* b) {
   }
   if (b->enabled_ && !b->enableCalled_) {
     b->enableCalled_ = true;
+    // Before OnEnable, which may destroy the behaviour (and so clear the slot again).
+    if (!b->started_ && b->slot_[0] < 0) {
+      b->slot_[0] = static_cast<int32_t>(lists_[0].size());
+      lists_[0].push_back(b);
+    }
     InvokeSafely(b->TypeName(), [b] { b->OnEnable(); });
   }
 }
@@ -329,9 +334,9 @@ void Engine::DestroyNow(Object* o) {
     if (parent) std::erase(parent->children_, &go->transform());
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->IsAlive(); });
   } else if (auto* c = dynamic_cast<Component*>(o)) {
-    if (dynamic_cast<Transform*>(c)) return;
+    if (ComponentCast<Transform>(c)) return;
     GameObject& owner = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       if (b->enableCalled_) {
         b->enableCalled_ = false;
         InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
@@ -359,16 +364,16 @@ void Engine::DestroyTree(GameObject* go) {
   for (GameObject* g : tree) g->destroyPending_ = true;
   for (GameObject* g : tree)
     for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enableCalled_) {
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->enableCalled_) {
         b->enableCalled_ = false;
         InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
       }
   for (GameObject* g : tree)
     for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) InvokeSafely(b->TypeName(), [b] { b->OnDestroy(); });
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->awoken_) InvokeSafely(b->TypeName(), [b] { b->OnDestroy(); });
   for (GameObject* g : tree) {
     for (auto& c : g->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = ComponentCast<Behaviour>(c.get())) {
         routines_.StopAll(b);
         UnregisterBehaviour(b);
       }

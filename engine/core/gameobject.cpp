@@ -5,6 +5,28 @@
 
 namespace eng {
 
+namespace detail {
+CastTable::~CastTable() { delete[] slots_; }
+
+void CastTable::Insert(const std::type_info* type, std::ptrdiff_t adjust) {
+  if ((count_ + 1) * 2 > mask_ + 1) {  // keep it at most half full
+    size_t cap = slots_ ? (mask_ + 1) * 2 : 16;
+    Slot* old = slots_;
+    size_t oldCap = slots_ ? mask_ + 1 : 0;
+    slots_ = new Slot[cap]();
+    mask_ = cap - 1;
+    count_ = 0;
+    for (size_t i = 0; i < oldCap; ++i)
+      if (old[i].type) Insert(old[i].type, old[i].adjust);
+    delete[] old;
+  }
+  size_t i = Hash(type) & mask_;
+  while (slots_[i].type && slots_[i].type != type) i = (i + 1) & mask_;
+  if (!slots_[i].type) ++count_;
+  slots_[i] = {type, adjust};
+}
+}  // namespace detail
+
 GameObject::GameObject(std::string name, Engine& engine) : name_(std::move(name)), engine_(&engine) {
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
@@ -40,7 +62,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* p = c.get();
   p->gameObject_ = this;
   components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(p)) {
+  if (auto* b = ComponentCast<Behaviour>(p)) {
     engine_->RegisterBehaviour(b);
     if (activeInHierarchy_) engine_->Activate(b);
   }
@@ -67,10 +89,10 @@ void GameObject::RefreshActive(bool parentActive) {
   activeInHierarchy_ = now;
   if (now) {
     for (size_t i = 0; i < components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) engine_->Activate(b);
+      if (auto* b = ComponentCast<Behaviour>(components_[i].get())) engine_->Activate(b);
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
-      if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
+      if (auto* b = ComponentCast<Behaviour>(components_[i].get())) {
         engine_->routines().StopAll(b);
         if (b->enableCalled_) {
           b->enableCalled_ = false;
@@ -160,7 +182,7 @@ GameObject* CloneTree(const GameObject& src, Transform* parent, detail::CloneCon
   go->transform().SetLocalRotation(st.localRotation());
   go->transform().SetLocalScale(st.localScale());
   for (auto& c : src.components()) {
-    if (dynamic_cast<const Transform*>(c.get())) continue;
+    if (ComponentCast<Transform>(c.get())) continue;
     std::unique_ptr<Component> copy = c->CloneComponent();
     ctx.map[c->lifetime().get()] = copy.get();
     go->AttachClone(std::move(copy));

@@ -58,14 +58,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   /// This object first, then its parents (only active ones unless includeInactive).
@@ -111,7 +111,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* ch : transform_->children()) ch->gameObject().CollectInChildren<T>(out, includeInactive);
   }
 
@@ -177,7 +177,7 @@ T* FindObjectOfType(bool includeInactive = false) {
   } ctx{nullptr, includeInactive};
   VisitComponents(includeInactive, [](Component* c, void* p) {
     auto& x = *static_cast<Ctx*>(p);
-    auto* t = dynamic_cast<T*>(c);
+    auto* t = ComponentCast<T>(c);
     if (!t) return true;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
       if (!x.includeInactive && !t->enabled()) return true;
@@ -195,7 +195,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   } ctx{{}, includeInactive};
   VisitComponents(includeInactive, [](Component* c, void* p) {
     auto& x = *static_cast<Ctx*>(p);
-    if (auto* t = dynamic_cast<T*>(c)) {
+    if (auto* t = ComponentCast<T>(c)) {
       if constexpr (std::is_base_of_v<Behaviour, T>) {
         if (!x.includeInactive && !t->enabled()) return true;
       }

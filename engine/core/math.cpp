@@ -76,8 +76,13 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
 }
 
+// The product AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), written out.
 Quat Euler(float x, float y, float z) {
-  return AngleAxis(y, Vec3s::up) * AngleAxis(x, Vec3s::right) * AngleAxis(z, Vec3s::forward);
+  const float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
+  const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
+  const float cz = std::cos(hz), sz = std::sin(hz);
+  return Quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+              cy * cx * sz - sy * sx * cz);
 }
 
 namespace {

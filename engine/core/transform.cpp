@@ -12,14 +12,27 @@ uint64_t NextVersion() {
 }
 }  // namespace
 
+// A new pose starts dirty with a version nobody has seen, so its first change (which stops at
+// the dirty flag) is not mistaken for no change.
+Transform::Transform() : worldVersion_(NextVersion()) {}
 Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_),
+      worldVersion_(NextVersion()) {}
 
+// A dirty transform's descendants are dirty too (a world pose is only worked out after its
+// parent's), so a second change before anyone reads the pose stops here. Reading the version
+// works the pose out, so nobody holds a version of a pose that is still to be worked out.
 void Transform::MarkDirty() {
-  dirty_ = true;
   hasChanged = true;
+  if (dirty_) return;
+  dirty_ = true;
   worldVersion_ = NextVersion();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+uint64_t Transform::worldVersion() const {
+  UpdateWorld();
+  return worldVersion_;
 }
 
 void Transform::UpdateWorld() const {

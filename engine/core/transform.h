@@ -14,7 +14,7 @@ enum class Space { World, Self };
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
  public:
-  Transform() = default;
+  Transform();
   Transform(const Transform& o);
 
   // [SECTION] local
@@ -78,7 +78,7 @@ class Transform final : public Component {
   void SetAsLastSibling();
 
   /// Bumped on every change of this transform's world pose (also through a parent).
-  uint64_t worldVersion() const { return worldVersion_; }
+  uint64_t worldVersion() const;
   /// Set on every change; the user clears it.
   bool hasChanged = false;
 

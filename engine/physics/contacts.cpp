@@ -21,7 +21,7 @@ struct Receivers {
   void Add(GameObject& g) {
     Component* skip = &g.transform();
     for (auto& c : g.components())
-      if (Behaviour* b = c.get() == skip ? nullptr : dynamic_cast<Behaviour*>(c.get())) {
+      if (Behaviour* b = c.get() == skip ? nullptr : ComponentCast<Behaviour>(c.get())) {
         if (n < kInline) inline_[n] = b;
         else more.emplace_back(b);
         ++n;

@@ -116,11 +116,13 @@ void WorldImpl::Sync() {
         continue;
       }
       shape->setUserPointer(c);
-      // Bullet caches algorithms per pair by shape type: leave and re-enter with the new shape.
-      world.removeCollisionObject(o);
+      // Bullet caches algorithms per pair by shape type: a new type leaves and re-enters the
+      // world. A convex shape of the same type (a trigger being scaled by a tween) just swaps.
+      const bool sameKind = st->shape && shape->isConvex() && shape->getShapeType() == st->shape->getShapeType();
+      if (!sameKind) world.removeCollisionObject(o);
       o->setCollisionShape(shape.get());
       std::swap(shape, st->shape);
-      world.addCollisionObject(o, -1, -1);
+      if (!sameKind) world.addCollisionObject(o, -1, -1);
     }
     o->setWorldTransform(ColliderPose(*c));
     o->setInterpolationWorldTransform(o->getWorldTransform());

@@ -261,7 +261,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
       float at = start + e.time;
       if (at < from || at >= to || (!clip.loop && start > 0)) continue;
       for (auto& c : gameObject().components())
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get()))
+        if (auto* r = ComponentCast<AnimationEventReceiver>(c.get()))
           Engine::InvokeSafely("animation event", [&] { r->OnAnimationEvent(e); });
       animationEvent.Raise(e);
     }
@@ -327,7 +327,7 @@ void Animator::Evaluate(float dt) {
     Transform* tr = path.empty() ? &transform() : transform().Find(path);
     if (!tr) continue;
     for (auto& comp : tr->gameObject().components())
-      if (auto* f = dynamic_cast<AnimatedFloatTarget*>(comp.get())) f->SetAnimatedFloat(name, v);
+      if (auto* f = ComponentCast<AnimatedFloatTarget>(comp.get())) f->SetAnimatedFloat(name, v);
   }
 
   if (applyRootMotion && cur && cur->motion) {

@@ -121,9 +121,9 @@ template <class T>
 T* FindHandler(GameObject* go) {
   for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
     for (auto& c : t->gameObject().components()) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      auto* b = ComponentCast<Behaviour>(c.get());
       if (!b || !b->isActiveAndEnabled()) continue;
-      if (T* h = dynamic_cast<T*>(c.get())) return h;
+      if (T* h = ComponentCast<T>(c.get())) return h;
     }
   }
   return nullptr;

@@ -95,7 +95,6 @@ void PlayerBoat::LeaveBoat() {
 void PlayerBoat::Update() {
   const float t = eng::Time::time();
   eng::Transform* bob = BobbingTransform ? &BobbingTransform->transform() : nullptr;
-  if (bob) bob->SetLocalPosition(eng::Vec3(0, (std::sin(t * a) + std::sin(t * b)) * 0.1f, 0));
   if (_snappedToPlayer) {
     const float y = transform().position().y;
     // The wake shows only on the water, not in the air off a ramp.
@@ -106,7 +105,9 @@ void PlayerBoat::Update() {
   }
   _currentAngle = eng::Mathf::SmoothDampAngle(_currentAngle, _desiredAngle, _angleSmoothDampVelocity,
                                               _angleSmoothDampTime, eng::Time::deltaTime());
-  if (bob) bob->SetLocalRotation(eng::Euler(_currentAngle, 0, 0));
+  if (bob)
+    bob->SetLocalPositionAndRotation(eng::Vec3(0, (std::sin(t * a) + std::sin(t * b)) * 0.1f, 0),
+                                     eng::Euler(_currentAngle, 0, 0));
 }
 
 }  // namespace race

@@ -136,9 +136,11 @@ void MoneyPickup::Reset() {
 
 void MoneyPickup::Update() {
   if (!BobbingTransform) return;
+  // Only looks: nothing to do for a pickup no camera drew last frame.
+  if (Renderer && !Renderer->isVisible()) return;
   eng::Transform& t = BobbingTransform->transform();
-  t.SetLocalPosition(eng::Vec3(0, std::sin(eng::Time::time() * a) * c, 0));
-  t.Rotate(eng::Vec3(0, 30.0f * b * eng::Time::deltaTime(), 0), eng::Space::Self);
+  t.SetLocalPositionAndRotation(eng::Vec3(0, std::sin(eng::Time::time() * a) * c, 0),
+                                t.localRotation() * eng::Euler(0, 30.0f * b * eng::Time::deltaTime(), 0));
 }
 
 void MoneyPickup::OnDestroy() {

@@ -28,6 +28,8 @@ TEST(CoordinateConvention, EulerAnglesApplyZThenXThenY) {
   Quat manual = AngleAxis(40, Vec3s::up) * AngleAxis(30, Vec3s::right) * AngleAxis(50, Vec3s::forward);
   EXPECT_NEAR(std::fabs(glm::dot(q, manual)), 1.0f, 1e-5f);
   for (Vec3 e : {Vec3(30, 40, 50), Vec3(0, 270, 0), Vec3(10, 0, 350), Vec3(80, 120, 10), Vec3(350, 5, 0)}) {
+    Quat byAxes = AngleAxis(e.y, Vec3s::up) * AngleAxis(e.x, Vec3s::right) * AngleAxis(e.z, Vec3s::forward);
+    EXPECT_NEAR(std::fabs(glm::dot(Euler(e), byAxes)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
     Vec3 back = EulerAngles(Euler(e));
     EXPECT_NEAR(Angle(Euler(back), Euler(e)), 0.0f, 0.05f) << e.x << "," << e.y << "," << e.z;
     for (int i = 0; i < 3; ++i) {

@@ -20,6 +20,23 @@ TEST_F(TransformTest, WorldAndLocalFollowTheParent) {
   EXPECT_NE(c->transform().worldVersion(), v) << "a parent move changes the child's world pose";
 }
 
+TEST_F(TransformTest, EveryParentMoveBetweenReadsReachesTheGrandchild) {
+  GameObject* p = GameObject::Create("p");
+  GameObject* c = GameObject::Create("c", &p->transform());
+  GameObject* g = GameObject::Create("g", &c->transform());
+  g->transform().SetLocalPosition({0, 0, 1});
+  for (int i = 1; i <= 3; ++i) {
+    uint64_t v = g->transform().worldVersion();
+    p->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+    p->transform().SetLocalRotation(Euler(0, 90.0f * static_cast<float>(i), 0));  // a second change, unread
+    // Reading the middle one in between must not hide the grandchild's change.
+    if (i == 2) (void)c->transform().position();
+    EXPECT_NE(g->transform().worldVersion(), v) << "move " << i;
+    Vec3 expected = Vec3(static_cast<float>(i), 0, 0) + Euler(0, 90.0f * static_cast<float>(i), 0) * Vec3(0, 0, 1);
+    EXPECT_NEAR(glm::length(g->transform().position() - expected), 0.0f, 1e-4f) << "move " << i;
+  }
+}
+
 TEST_F(TransformTest, ReparentKeepsWorldPoseUnlessAskedNotTo) {
   GameObject* a = GameObject::Create("a");
   a->transform().SetPosition({5, 0, 0});
