@@ -67,23 +67,99 @@ Animator::Animator(const Animator& o)
       runtimeAnimatorController(o.runtimeAnimatorController),
       speed(o.speed),
       applyRootMotion(o.applyRootMotion),
-      unscaledTime(o.unscaledTime) {}
+      unscaledTime(o.unscaledTime),
+      cullingMode(o.cullingMode) {}
+
+// The tables are a cache of the controller: rebuilt when it is swapped or grows.
+const AnimatorController* Animator::Sync() const {
+  const AnimatorController* c = runtimeAnimatorController.get();
+  if (!c) return nullptr;
+  if (bound_.get() != c || boundParams_ != c->parameters().size() || boundStates_ != c->states().size() ||
+      boundTransitions_ != c->transitions().size())
+    const_cast<Animator*>(this)->BuildTables(runtimeAnimatorController);
+  return c;
+}
+
+namespace {
+int IndexOfState(const AnimatorController& c, const std::string& name) {
+  const auto& s = c.states();
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+int IndexOfParameter(const AnimatorController& c, const std::string& name) {
+  const auto& p = c.parameters();
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+void Animator::BuildTables(const std::shared_ptr<AnimatorController>& ctrl) {
+  const AnimatorController& c = *ctrl;
+  // Values and the playing state carry over by name (a swapped controller keeps what it shares).
+  std::vector<float> values(c.parameters().size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto& p = c.parameters()[i];
+    values[i] = p.type == AnimatorParameterType::Trigger ? 0.0f : p.defaultValue;
+    if (!bound_) continue;
+    int old = IndexOfParameter(*bound_, p.name);
+    if (old >= 0 && static_cast<size_t>(old) < values_.size()) values[i] = values_[static_cast<size_t>(old)];
+  }
+  auto nameOf = [this](int state) {
+    return bound_ && state >= 0 && static_cast<size_t>(state) < bound_->states().size()
+               ? bound_->states()[static_cast<size_t>(state)].name
+               : std::string();
+  };
+  std::string current = nameOf(current_), previous = nameOf(previous_);
+
+  values_ = std::move(values);
+  states_.assign(c.states().size(), BoundState{});
+  conditions_.clear();
+  transitions_.clear();
+  for (const AnimatorTransition& t : c.transitions()) {
+    BoundTransition b;
+    b.from = t.from.empty() ? -1 : IndexOfState(c, t.from);
+    if (!t.from.empty() && b.from < 0) b.from = -2;  // leaves a state that does not exist
+    b.to = IndexOfState(c, t.to);
+    b.firstCondition = static_cast<int>(conditions_.size());
+    for (const AnimatorCondition& cond : t.conditions) {
+      int p = IndexOfParameter(c, cond.parameter);
+      bool trigger = p >= 0 && c.parameters()[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger;
+      conditions_.push_back({p, cond.mode, cond.threshold, trigger});
+    }
+    b.conditionCount = static_cast<int>(conditions_.size()) - b.firstCondition;
+    b.duration = t.duration;
+    b.exitTime = t.exitTime;
+    b.hasExitTime = t.hasExitTime;
+    b.canTransitionToSelf = t.canTransitionToSelf;
+    transitions_.push_back(b);
+  }
+  bound_ = ctrl;
+  boundParams_ = c.parameters().size();
+  boundStates_ = c.states().size();
+  boundTransitions_ = c.transitions().size();
+
+  current_ = current.empty() ? -1 : IndexOfState(c, current);
+  previous_ = previous.empty() ? -1 : IndexOfState(c, previous);
+  if (current_ < 0) Enter(IndexOfState(c, c.defaultState), 0);
+}
 
 float* Animator::Param(const std::string& n, AnimatorParameterType type, bool warn) const {
-  const AnimatorController::Parameter* p = runtimeAnimatorController ? runtimeAnimatorController->FindParameter(n) : nullptr;
-  if (!p) {
+  const AnimatorController* c = Sync();
+  int i = c ? IndexOfParameter(*c, n) : -1;
+  if (i < 0) {
     if (warn) Log::Warning("Animator on '{}': parameter '{}' does not exist", gameObject().name(), n);
     return nullptr;
   }
+  AnimatorParameterType has = c->parameters()[static_cast<size_t>(i)].type;
   bool numeric = (type == AnimatorParameterType::Float || type == AnimatorParameterType::Int) &&
-                 (p->type == AnimatorParameterType::Float || p->type == AnimatorParameterType::Int);
-  if (p->type != type && !numeric) {
+                 (has == AnimatorParameterType::Float || has == AnimatorParameterType::Int);
+  if (has != type && !numeric) {
     if (warn) Log::Warning("Animator on '{}': parameter '{}' has another type", gameObject().name(), n);
     return nullptr;
   }
-  auto it = params_.find(n);
-  if (it == params_.end()) it = params_.emplace(n, p->type == AnimatorParameterType::Trigger ? 0.0f : p->defaultValue).first;
-  return &it->second;
+  return const_cast<float*>(&values_[static_cast<size_t>(i)]);
 }
 
 void Animator::SetTrigger(const std::string& n) {
@@ -120,54 +196,54 @@ float Animator::GetFloat(const std::string& n) const {
 
 // [SECTION] states
 
-void Animator::OnEnable() { RenderService::AddTo(RenderService::Get().animators, this); }
-void Animator::OnDisable() {
-  if (auto* s = RenderService::Find()) RenderService::RemoveFrom(s->animators, this);
-}
-
 void Animator::Play(const std::string& state, float normalized) {
-  if (!runtimeAnimatorController || !runtimeAnimatorController->FindState(state)) {
+  const AnimatorController* c = Sync();
+  int i = c ? IndexOfState(*c, state) : -1;
+  if (i < 0) {
     Log::Warning("Animator on '{}': state '{}' not found", gameObject().name(), state);
     return;
   }
-  Enter(state, 0);
-  const AnimatorState* s = runtimeAnimatorController->FindState(state);
-  time_ = s->motion ? normalized * s->motion->length : 0.0f;
+  Enter(i, 0);
+  const AnimationClip* clip = ClipOf(*c, i);
+  time_ = clip ? normalized * clip->length : 0.0f;
+}
+
+const std::string& Animator::currentStateName() const {
+  static const std::string none;
+  if (!bound_ || current_ < 0 || static_cast<size_t>(current_) >= bound_->states().size()) return none;
+  return bound_->states()[static_cast<size_t>(current_)].name;
+}
+
+const AnimationClip* Animator::ClipOf(const AnimatorController& c, int state) const {
+  if (state < 0 || static_cast<size_t>(state) >= c.states().size()) return nullptr;
+  return c.states()[static_cast<size_t>(state)].motion.get();
 }
 
 float Animator::normalizedTime() const {
-  if (!runtimeAnimatorController) return 0;
-  const AnimatorState* s = runtimeAnimatorController->FindState(current_);
-  if (!s || !s->motion || s->motion->length <= 0) return 0;
-  return time_ / s->motion->length;
+  const AnimationClip* clip = bound_ ? ClipOf(*bound_, current_) : nullptr;
+  if (!clip || clip->length <= 0) return 0;
+  return time_ / clip->length;
 }
 
-void Animator::Enter(const std::string& state, float duration) {
-  if (duration > 0 && !current_.empty()) {
+void Animator::Enter(int state, float duration) {
+  if (duration > 0 && current_ >= 0) {
     previous_ = current_;
     previousTime_ = time_;
     fadeElapsed_ = 0;
     fadeDuration_ = duration;
   } else {
-    previous_.clear();
+    previous_ = -1;
   }
   current_ = state;
   time_ = 0;
 }
 
-void Animator::Rebind() {
-  targets_.clear();
-  boundController_ = nullptr;
-}
-
 bool Animator::CheckTransitions() {
-  const AnimatorController& c = *runtimeAnimatorController;
-  auto passes = [&](const AnimatorTransition& t) {
-    for (auto& cond : t.conditions) {
-      const AnimatorController::Parameter* p = c.FindParameter(cond.parameter);
-      if (!p) return false;
-      float* v = Param(cond.parameter, p->type, false);
-      float x = v ? *v : 0.0f;
+  auto passes = [&](const BoundTransition& b) {
+    for (int i = 0; i < b.conditionCount; ++i) {
+      const BoundCondition& cond = conditions_[static_cast<size_t>(b.firstCondition + i)];
+      if (cond.param < 0) return false;
+      float x = values_[static_cast<size_t>(cond.param)];
       switch (cond.mode) {
         case AnimatorConditionMode::If: if (x == 0) return false; break;
         case AnimatorConditionMode::IfNot: if (x != 0) return false; break;
@@ -177,165 +253,27 @@ bool Animator::CheckTransitions() {
         case AnimatorConditionMode::NotEqual: if (x == cond.threshold) return false; break;
       }
     }
-    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
-    return !t.conditions.empty() || t.hasExitTime;
+    if (b.hasExitTime && normalizedTime() < b.exitTime) return false;
+    return b.conditionCount > 0 || b.hasExitTime;
   };
   // Any-state transitions first, then those leaving the current state, in the order added.
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& t : c.transitions()) {
-      bool any = t.from.empty();
+    for (size_t i = 0; i < transitions_.size(); ++i) {
+      const BoundTransition& b = transitions_[i];
+      bool any = b.from == -1;
       if ((pass == 0) != any) continue;
-      if (!any && t.from != current_) continue;
-      if (any && t.to == current_ && !t.canTransitionToSelf) continue;
-      if (!c.FindState(t.to) || !passes(t)) continue;
-      for (auto& cond : t.conditions) {
-        const AnimatorController::Parameter* p = c.FindParameter(cond.parameter);
-        if (p && p->type == AnimatorParameterType::Trigger) params_[cond.parameter] = 0;
+      if (!any && b.from != current_) continue;
+      if (b.to < 0) continue;
+      if (any && b.to == current_ && !b.canTransitionToSelf) continue;
+      if (!passes(b)) continue;
+      for (int k = 0; k < b.conditionCount; ++k) {
+        const BoundCondition& cond = conditions_[static_cast<size_t>(b.firstCondition + k)];
+        if (cond.trigger) values_[static_cast<size_t>(cond.param)] = 0;
       }
-      Enter(t.to, t.duration);
+      Enter(b.to, b.duration);
       return true;
     }
   return false;
-}
-
-// [SECTION] evaluation
-
-Animator::Target* Animator::TargetFor(const std::string& path) {
-  auto it = targets_.find(path);
-  if (it != targets_.end()) return it->second.transform ? &it->second : nullptr;
-  Target t;
-  Transform* tr = path.empty() ? &transform() : transform().Find(path);
-  if (tr) {
-    t.transform = tr;
-    t.restPosition = tr->localPosition();
-    t.restEuler = tr->localEulerAngles();
-    // Keep angles continuous around zero so curves that swing both ways blend well.
-    for (int i = 0; i < 3; ++i)
-      if (t.restEuler[i] > 180.0f) t.restEuler[i] -= 360.0f;
-    t.restScale = tr->localScale();
-  } else {
-    Log::Warning("Animator on '{}': no child at path '{}'", gameObject().name(), path);
-  }
-  auto& ref = targets_[path] = t;
-  return tr ? &ref : nullptr;
-}
-
-void Animator::Sample(const AnimationClip& clip, float time, float weight) {
-  for (auto& b : clip.curves) {
-    Target* t = TargetFor(b.path);
-    if (!t) continue;
-    float v = b.curve.Evaluate(time);
-    if (!t->touched) {
-      t->touched = true;
-      t->position = t->restPosition;
-      t->euler = t->restEuler;
-      t->scale = t->restScale;
-    }
-    auto mix = [weight](float& dst, float value) { dst = dst + (value - dst) * weight; };
-    switch (b.property) {
-      case AnimatedProperty::LocalPositionX: mix(t->position.x, v); break;
-      case AnimatedProperty::LocalPositionY: mix(t->position.y, v); break;
-      case AnimatedProperty::LocalPositionZ: mix(t->position.z, v); break;
-      case AnimatedProperty::LocalEulerX: mix(t->euler.x, v); break;
-      case AnimatedProperty::LocalEulerY: mix(t->euler.y, v); break;
-      case AnimatedProperty::LocalEulerZ: mix(t->euler.z, v); break;
-      case AnimatedProperty::LocalScaleX: mix(t->scale.x, v); break;
-      case AnimatedProperty::LocalScaleY: mix(t->scale.y, v); break;
-      case AnimatedProperty::LocalScaleZ: mix(t->scale.z, v); break;
-      case AnimatedProperty::Custom: {
-        float& dst = customValues_[b.path + "#" + b.customName];
-        dst = weight >= 1.0f ? v : dst + (v - dst) * weight;
-        break;
-      }
-    }
-  }
-}
-
-void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
-  if (clip.events.empty() || to <= from) return;
-  float len = std::max(1e-4f, clip.length);
-  // Walk every loop crossed this frame so fast playback still fires each event.
-  int loops = 0;
-  for (float start = std::floor(from / len) * len; start < to && loops < 16; start += len, ++loops) {
-    for (auto& e : clip.events) {
-      float at = start + e.time;
-      if (at < from || at >= to || (!clip.loop && start > 0)) continue;
-      for (auto& c : gameObject().components())
-        if (auto* r = ComponentCast<AnimationEventReceiver>(c.get()))
-          Engine::InvokeSafely("animation event", [&] { r->OnAnimationEvent(e); });
-      animationEvent.Raise(e);
-    }
-    if (!clip.loop) break;
-  }
-}
-
-void Animator::Evaluate(float dt) {
-  if (!runtimeAnimatorController) return;
-  if (unscaledTime) dt = Time::unscaledDeltaTime();
-  const AnimatorController& c = *runtimeAnimatorController;
-  if (boundController_ != &c) {
-    boundController_ = &c;
-    targets_.clear();
-    if (!c.FindState(current_)) Enter(c.defaultState, 0);
-  }
-  if (current_.empty()) return;
-  CheckTransitions();
-
-  const AnimatorState* cur = c.FindState(current_);
-  const AnimatorState* prev = previous_.empty() ? nullptr : c.FindState(previous_);
-  float step = dt * speed;
-  if (cur && cur->motion) {
-    float before = time_;
-    time_ += step * cur->speed;
-    if (time_ < 0) time_ = 0;
-    FireEvents(*cur->motion, before, time_);
-  }
-  if (prev) previousTime_ += step * prev->speed;
-  float weight = 1.0f;
-  if (prev) {
-    fadeElapsed_ += std::fabs(dt);
-    weight = fadeDuration_ > 0 ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 1.0f;
-    if (weight >= 1.0f) {
-      previous_.clear();
-      prev = nullptr;
-    }
-  }
-
-  for (auto& [path, t] : targets_) t.touched = false;
-  auto clipTime = [](const AnimationClip& clip, float t) {
-    if (clip.loop && clip.length > 0) return Mathf::Repeat(t, clip.length);
-    return std::min(t, clip.length);
-  };
-  if (prev && prev->motion) Sample(*prev->motion, clipTime(*prev->motion, previousTime_), 1.0f);
-  if (cur && cur->motion) Sample(*cur->motion, clipTime(*cur->motion, time_), prev ? weight : 1.0f);
-
-  for (auto& [path, t] : targets_) {
-    Transform* tr = t.transform.get();
-    if (!tr) continue;
-    // Parts the clips no longer animate go back to their rest pose.
-    if (!t.touched) {
-      t.position = t.restPosition;
-      t.euler = t.restEuler;
-      t.scale = t.restScale;
-    }
-    tr->SetLocalPositionAndRotation(t.position, Euler(t.euler));
-    tr->SetLocalScale(t.scale);
-  }
-  for (auto& [key, v] : customValues_) {
-    auto hash = key.find('#');
-    std::string path = key.substr(0, hash), name = key.substr(hash + 1);
-    Transform* tr = path.empty() ? &transform() : transform().Find(path);
-    if (!tr) continue;
-    for (auto& comp : tr->gameObject().components())
-      if (auto* f = ComponentCast<AnimatedFloatTarget>(comp.get())) f->SetAnimatedFloat(name, v);
-  }
-
-  if (applyRootMotion && cur && cur->motion) {
-    Vec3 v = cur->motion->rootVelocity;
-    if (prev && prev->motion) v = prev->motion->rootVelocity + (v - prev->motion->rootVelocity) * weight;
-    bool ended = !cur->motion->loop && time_ >= cur->motion->length;
-    if (!ended && SqrMagnitude(v) > 0) transform().Translate(v * (step * cur->speed), Space::Self);
-  }
 }
 
 }  // namespace eng

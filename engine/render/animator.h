@@ -11,7 +11,6 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +135,19 @@ class AnimatedFloatTarget {
   virtual void SetAnimatedFloat(const std::string& name, float value) = 0;
 };
 
+/// When an animator may skip work because nothing of its object is on screen.
+enum class AnimatorCullingMode {
+  /// Plays and poses whatever is visible.
+  AlwaysAnimate,
+  /// States, time, events and root motion go on, but bones are posed only while one of the
+  /// renderers under the object was seen last frame (and at once when one is seen again).
+  CullUpdateTransforms,
+  /// Stands still (no time, no events, no root motion) while none of its renderers is seen.
+  CullCompletely,
+};
+
+class Renderer;
+
 /// Plays a controller on this object and the children its clips name.
 class Animator final : public Behaviour {
   ENGINE_COMPONENT(Animator)
@@ -150,6 +162,8 @@ class Animator final : public Behaviour {
   bool applyRootMotion = false;
   /// Advance with unscaled time.
   bool unscaledTime = false;
+  /// What the animator skips while its renderers are off screen.
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
@@ -164,13 +178,15 @@ class Animator final : public Behaviour {
 
   /// Jumps to a state at once (no cross-fade).
   void Play(const std::string& stateName, float normalizedTime = 0.0f);
-  const std::string& currentStateName() const { return current_; }
-  bool IsInState(const std::string& name) const { return current_ == name; }
-  bool IsInTransition() const { return !previous_.empty(); }
+  const std::string& currentStateName() const;
+  bool IsInState(const std::string& name) const { return currentStateName() == name; }
+  bool IsInTransition() const { return previous_ >= 0; }
   /// Time in the current state in loops of its clip (1.5 = half way through the second loop).
   float normalizedTime() const;
-  /// Re-reads the rest pose of the animated children (after rebuilding them).
+  /// Re-reads the rest pose of the animated children and their renderers (after rebuilding them).
   void Rebind();
+  /// False while culling holds the pose back (no renderer of the object seen last frame).
+  bool isPosing() const { return posing_; }
 
   /// Every clip event, after the object's AnimationEventReceivers.
   Event<const AnimationEvent&> animationEvent;
@@ -180,27 +196,97 @@ class Animator final : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
+  // Internal: the render module's per-frame walk; animators enabled or disabled by an animation
+  // event during it are added at the end or left as holes that are closed after the walk.
+  static void EvaluateAll(std::vector<Animator*>& list, float deltaTime, size_t rendererCount);
+
  private:
+  // A transform the clips animate, bound once by path.
   struct Target {
+    std::string path;
     ObjectRef<Transform> transform;
+    Transform* parent = nullptr;  // a move under another parent re-resolves the path
+    bool missing = false;
     Vec3 restPosition{0}, restEuler{0}, restScale{1};
     bool touched = false;
     Vec3 position{0}, euler{0}, scale{1};
+    // What was written last, so a pose that did not change is not written again.
+    bool written = false;
+    Vec3 writtenEuler{0};
+    Quat writtenRotation{1, 0, 0, 0};
   };
-  float* Param(const std::string& name, AnimatorParameterType type, bool warn) const;
-  void Enter(const std::string& state, float duration);
-  bool CheckTransitions();
-  void Sample(const AnimationClip& clip, float time, float weight);
-  Target* TargetFor(const std::string& path);
-  void FireEvents(const AnimationClip& clip, float from, float to);
+  // A custom float the clips animate, handed to the components of the object at `path`.
+  struct CustomSlot {
+    std::string path, name;
+    ObjectRef<Transform> transform;
+    bool missing = false;
+    float value = 0;
+  };
+  // One curve of a state's clip with its target resolved.
+  struct BoundCurve {
+    int slot;  // index into targets_ or customs_
+    AnimatedProperty property;
+    const AnimationCurve* curve;
+  };
+  struct BoundState {
+    const AnimationClip* clip = nullptr;
+    size_t curveCount = 0;
+    bool bound = false;
+    bool hasCustom = false;
+    std::vector<BoundCurve> curves;
+  };
+  struct BoundCondition {
+    int param;  // -1: not in the controller, never holds
+    AnimatorConditionMode mode;
+    float threshold;
+    bool trigger;
+  };
+  struct BoundTransition {
+    int from;  // -1: any state
+    int to;    // -1: no such state, never fires
+    int firstCondition, conditionCount;
+    // Copied from the transition so the check each frame stays in one small table.
+    float duration, exitTime;
+    bool hasExitTime, canTransitionToSelf;
+  };
 
-  mutable std::map<std::string, float> params_;
-  std::string current_, previous_;
+  const AnimatorController* Sync() const;
+  void BuildTables(const std::shared_ptr<AnimatorController>& c);
+  float* Param(const std::string& name, AnimatorParameterType type, bool warn) const;
+  void Enter(int state, float duration);
+  bool CheckTransitions();
+  const AnimationClip* ClipOf(const AnimatorController& c, int state) const;
+  BoundState& BindState(const AnimatorController& c, int state);
+  void Sample(BoundState& s, float time, float weight, bool pose);
+  int TargetSlot(const std::string& path);
+  int CustomSlotFor(const std::string& path, const std::string& name);
+  bool ResolveTarget(Target& t);
+  void WritePose();
+  void WriteCustomValues();
+  bool AnyRendererVisible(size_t rendererCount);
+  void GatherRenderers(size_t rendererCount);
+  void FireEvents(const AnimationClip& clip, float from, float to);
+  void Advance(float deltaTime, size_t rendererCount);
+
+  // Tables built from the controller when it is set or changes (names resolved once).
+  std::shared_ptr<AnimatorController> bound_;
+  size_t boundParams_ = 0, boundStates_ = 0, boundTransitions_ = 0;
+  std::vector<float> values_;
+  std::vector<BoundState> states_;
+  std::vector<BoundCondition> conditions_;
+  std::vector<BoundTransition> transitions_;
+
+  int current_ = -1, previous_ = -1;
   float time_ = 0, previousTime_ = 0;
   float fadeElapsed_ = 0, fadeDuration_ = 0;
-  std::map<std::string, Target> targets_;
-  std::map<std::string, float> customValues_;
-  const AnimatorController* boundController_ = nullptr;
+  std::vector<Target> targets_;
+  std::vector<CustomSlot> customs_;
+
+  // Renderers under the object, for culling; gathered again when the scene's renderers change.
+  std::vector<ObjectRef<Renderer>> renderers_;
+  size_t renderersSeen_ = static_cast<size_t>(-1);
+  bool posing_ = true;
+  bool forcePose_ = true;
 };
 
 }  // namespace eng

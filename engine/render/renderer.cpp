@@ -180,13 +180,7 @@ RenderService* RenderService::Find() {
   return e ? e->FindService<RenderService>() : nullptr;
 }
 
-void RenderService::UpdateAnimators() {
-  auto list = animators;  // an animation event may enable or disable animators
-  float dt = Time::deltaTime();
-  for (Animator* a : list)
-    if (std::find(animators.begin(), animators.end(), a) != animators.end() && a->isActiveAndEnabled())
-      Engine::InvokeSafely("Animator", [a, dt] { a->Evaluate(dt); });
-}
+void RenderService::UpdateAnimators() { Animator::EvaluateAll(animators, Time::deltaTime(), renderers.size()); }
 
 void RenderService::UpdateBrains() {
   auto list = brains;
