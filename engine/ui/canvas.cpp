@@ -2,6 +2,7 @@
 
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_internal.h"
 #include "engine/ui/ui_renderer.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -78,6 +79,11 @@ std::optional<CameraView> Canvas::GetCamera() const {
 }
 
 void Canvas::UpdateLayout() {
+  FitToScreen();
+  if (RectTransform* rt = rectTransform()) LayoutTree(*rt);
+}
+
+void Canvas::FitToScreen() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   if (renderMode == RenderMode::ScreenSpaceOverlay) {
@@ -85,14 +91,22 @@ void Canvas::UpdateLayout() {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {w / s, h / s};
+    Vec2 size{w / s, h / s};
+    bool changed = rt->sizeDelta != size;
+    rt->sizeDelta = size;
     Transform& t = transform();
-    if (t.localScale() != Vec3(s, s, s)) t.SetLocalScale({s, s, s});
+    if (t.localScale() != Vec3(s, s, s)) {
+      t.SetLocalScale({s, s, s});
+      changed = true;
+    }
     if (t.localRotation() != kIdentity) t.SetLocalRotation(kIdentity);
     Vec3 centre{w * 0.5f, h * 0.5f, 0.0f};
-    if (t.position() != centre) t.SetPosition(centre);
+    if (t.position() != centre) {
+      t.SetPosition(centre);
+      changed = true;
+    }
+    if (changed) detail::BumpLayoutGeneration();
   }
-  LayoutTree(*rt);
 }
 
 void Canvas::Awake() {
@@ -102,6 +116,7 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
   UiRenderer::Install();
   EventSystem::current().Register(this);
+  detail::BumpLayoutGeneration();
   sizeSub_ = Screen::sizeChanged().Subscribe(this, [this](int, int) {
     UpdateLayout();
     viewportChanged.Raise();
@@ -111,6 +126,7 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
   Screen::sizeChanged().Unsubscribe(sizeSub_);
+  detail::BumpLayoutGeneration();
   if (auto* es = Engine::TryCurrent() ? Engine::TryCurrent()->FindService<EventSystem>() : nullptr) es->Unregister(this);
 }
 
@@ -126,6 +142,9 @@ Canvas* CreateCanvas(std::string name, RenderMode mode) {
 }
 
 // [SECTION] fade groups
+
+void CanvasGroup::OnEnable() { detail::BumpLayoutGeneration(); }
+void CanvasGroup::OnDisable() { detail::BumpLayoutGeneration(); }
 
 GroupState GroupStateOf(const GameObject& go) {
   GroupState s;

@@ -62,6 +62,8 @@ class Canvas final : public Behaviour {
   std::optional<CameraView> GetCamera() const;
   /// Sizes the root to the screen (overlay) and lays out the whole tree.
   void UpdateLayout();
+  /// Only the first step of UpdateLayout: sizes and places the root of an overlay to the screen.
+  void FitToScreen();
 
   /// Provider of the main 3D camera, used by world-space canvases without their own.
   static void SetDefaultCamera(CameraProvider provider);
@@ -90,6 +92,10 @@ class CanvasGroup final : public Behaviour, public IFadeTarget {
   /// Fade hook for tweens.
   float GetAlpha() const override { return alpha; }
   void SetAlpha(float a) override { alpha = a; }
+
+  // Switching a group on or off changes what touches hit.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 /// Combined state of the fade groups above (and on) an object.

@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/geometry.h"
 #include "engine/ui/graphic.h"
@@ -32,54 +33,133 @@ void EventSystem::Unregister(Canvas* c) {
 
 std::vector<Canvas*> EventSystem::Canvases() const {
   std::vector<Canvas*> out;
+  SortedCanvases(out);
+  return out;
+}
+
+void EventSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (auto& r : canvases_)
     if (r && r->isActiveAndEnabled()) out.push_back(r.get());
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  // Insertion sort: stable, and no scratch buffer for a handful of canvases.
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 // [SECTION] raycast
 
 namespace {
-void CollectHits(Transform& t, const Vec2& p, const CameraView* cam, bool blocks, Canvas* canvas,
-                 std::vector<RaycastResult>& out, int& depth) {
+struct HitWalk {
+  Vec3 origin, direction;
+  Canvas* canvas;
+  size_t first;  // where this canvas's hits start in the output
+  int depth = 0;
+};
+
+// Lays out and hit-tests one node and its active subtree. `parentRect` is the parent's laid-out
+// rectangle; `layout` is false below an object without a RectTransform (never laid out there).
+template <class Out>
+void CollectHits(Transform& t, const Rect* parentRect, bool layout, bool blocks, HitWalk& w, Out& out) {
   GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
-  if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled())
-    blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
-  auto* rt = go.GetComponent<RectTransform>();
-  if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled() && rt) {
-    Vec2 local;
-    if (!detail::HitPlane(*rt, p, cam, nullptr, &local) || !rt->rect().Contains(local)) return;
+  detail::NodeParts n = detail::ScanParts(go);
+  Rect r{};
+  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  const Rect* mine = n.rect && layout ? &r : nullptr;
+  if (n.group && n.group->enabled())
+    blocks = n.group->ignoreParentGroups ? n.group->blocksRaycasts : blocks && n.group->blocksRaycasts;
+  // The plane test is the costly part: once per node at most, and only where something can be hit.
+  int planeState = 0;  // 0 not tried, 1 hit, -1 missed
+  Vec3 world{0};
+  Vec2 local{0};
+  auto inside = [&] {
+    if (planeState == 0) planeState = detail::HitPlaneRay(t, w.origin, w.direction, &world, &local) ? 1 : -1;
+    return planeState > 0 && r.Contains(local);
+  };
+  if (n.mask && n.rect && n.mask->enabled() && !inside()) {
+    detail::LayoutChildren(t, mine);  // nothing below can be hit, but it still gets its layout
+    return;
   }
-  if (blocks && rt) {
-    for (Graphic* gr : go.GetComponents<Graphic>()) {
-      if (!gr->enabled() || !gr->raycastTarget) continue;
-      Vec3 world;
-      Vec2 local;
-      if (!detail::HitPlane(*rt, p, cam, &world, &local) || !rt->rect().Contains(local)) continue;
-      out.push_back({ObjectRef<GameObject>(&go), ObjectRef<Graphic>(gr), ObjectRef<Canvas>(canvas), world, depth});
-    }
+  if (blocks && n.rect) {
+    detail::ForEachGraphic(go, n, [&](Graphic& gr) {
+      if (gr.enabled() && gr.raycastTarget && inside()) out.push_back({&go, &gr, w.canvas, world, w.depth});
+    });
   }
-  ++depth;
-  for (Transform* c : t.children()) CollectHits(*c, p, cam, blocks, canvas, out, depth);
+  ++w.depth;
+  for (Transform* c : t.children()) CollectHits(*c, mine, layout && n.rect, blocks, w, out);
 }
 }  // namespace
 
-std::vector<RaycastResult> EventSystem::RaycastAll(const Vec2& screenPoint) const {
-  std::vector<RaycastResult> all;
-  auto canvases = Canvases();
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+void EventSystem::Raycast(const Vec2& screenPoint, std::vector<Hit>& out) const {
+  out.clear();
+  SortedCanvases(rayCanvases_);
+  for (auto it = rayCanvases_.rbegin(); it != rayCanvases_.rend(); ++it) {
     Canvas* c = *it;
     auto cam = c->GetCamera();
     if (c->renderMode == RenderMode::WorldSpace && !cam) continue;
-    c->UpdateLayout();
-    std::vector<RaycastResult> hits;
-    int depth = 0;
-    CollectHits(c->transform(), screenPoint, cam ? &*cam : nullptr, true, c, hits, depth);
-    all.insert(all.end(), hits.rbegin(), hits.rend());  // later siblings draw on top
+    RectTransform* root = c->rectTransform();
+    c->FitToScreen();
+    HitWalk w;
+    w.canvas = c;
+    w.first = out.size();
+    detail::ScreenRay(screenPoint, cam ? &*cam : nullptr, w.origin, w.direction);
+    std::optional<Rect> parent = root ? detail::ParentRectOf(*root) : std::nullopt;
+    CollectHits(c->transform(), parent ? &*parent : nullptr, root != nullptr, true, w, out);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(w.first), out.end());  // later siblings draw on top
   }
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(const Vec2& screenPoint) const {
+  Raycast(screenPoint, hits_);
+  std::vector<RaycastResult> all;
+  all.reserve(hits_.size());
+  for (const Hit& h : hits_)
+    all.push_back({ObjectRef<GameObject>(h.gameObject), ObjectRef<Graphic>(h.graphic), ObjectRef<Canvas>(h.canvas),
+                   h.world, h.depth});
   return all;
+}
+
+// Game code asks "is the pointer over the UI?" several times a frame at the pointer's place;
+// the answer holds until the frame ends or a layout step moves something.
+void EventSystem::RememberOver(const Vec2& position, const Hit* top) {
+  long long frame = Time::frameCount();
+  uint64_t gen = detail::LayoutGeneration();
+  if (frame != overFrame_ || gen != overGeneration_) {
+    overAnswers_.clear();
+    overFrame_ = frame;
+    overGeneration_ = gen;
+  }
+  OverAnswer a{position, top != nullptr, top ? top->gameObject : nullptr, top ? top->graphic : nullptr,
+               top ? top->canvas : nullptr};
+  for (OverAnswer& old : overAnswers_)
+    if (old.position == position) {
+      old = std::move(a);
+      return;
+    }
+  overAnswers_.push_back(std::move(a));
+}
+
+bool EventSystem::RecallOver(const Vec2& position, bool& over) const {
+  if (overFrame_ != Time::frameCount() || overGeneration_ != detail::LayoutGeneration()) return false;
+  for (const OverAnswer& a : overAnswers_) {
+    if (a.position != position) continue;
+    if (a.over) {
+      // Hidden, switched off or let through since: work it out again.
+      GameObject* go = a.gameObject.get();
+      Graphic* gr = a.graphic.get();
+      Canvas* c = a.canvas.get();
+      if (!go || !gr || !c || !go->activeInHierarchy() || !gr->enabled() || !gr->raycastTarget ||
+          !c->isActiveAndEnabled() || !GroupStateOf(*go).blocksRaycasts)
+        return false;
+    }
+    over = a.over;
+    return true;
+  }
+  return false;
 }
 
 bool EventSystem::IsPointerOverGameObject() { return IsPointerOverGameObject(kMousePointerId); }
@@ -99,7 +179,11 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
     if (!found) return false;
     pos = found->position;
   }
-  return !es->RaycastAll(pos).empty();
+  bool over = false;
+  if (es->RecallOver(pos, over)) return over;
+  es->Raycast(pos, es->hits_);
+  es->RememberOver(pos, es->hits_.empty() ? nullptr : &es->hits_.front());
+  return !es->hits_.empty();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
@@ -154,9 +238,10 @@ void EventSystem::ProcessPointer(PointerState& p, bool down, bool held, bool up,
   PointerEventData& d = p.data;
   d.delta = pos - d.position;
   d.position = pos;
-  auto hits = RaycastAll(pos);
-  GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject.get();
-  d.camera = hits.empty() || !hits.front().canvas ? std::nullopt : hits.front().canvas->GetCamera();
+  Raycast(pos, hits_);
+  RememberOver(pos, hits_.empty() ? nullptr : &hits_.front());
+  GameObject* hit = hits_.empty() ? nullptr : hits_.front().gameObject;
+  d.camera = hits_.empty() ? std::nullopt : hits_.front().canvas->GetCamera();
 
   if (d.pointerEnter.get() != hit) {
     if (auto* h = FindHandler<IPointerExitHandler>(d.pointerEnter.get()))
@@ -231,9 +316,9 @@ struct DrawState {
   Rect clip{};
 };
 
-Rect ScreenBounds(RectTransform& rt, const CameraView* cam) {
-  Vec3 c[4];
-  rt.GetWorldCorners(c);
+Rect ScreenBounds(const Transform& t, const Rect& r, const CameraView* cam) {
+  Vec3 c[4] = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.yMax(), 0}),
+               t.TransformPoint({r.xMax(), r.yMax(), 0}), t.TransformPoint({r.xMax(), r.y, 0})};
   Vec2 lo{1e30f}, hi{-1e30f};
   for (auto& w : c) {
     Vec2 s = RectTransformUtility::WorldToScreenPoint(cam, w);
@@ -257,42 +342,55 @@ float PixelScale(const Transform& t, const CameraView* cam) {
   return Mathf::Clamp(glm::length(b - a), 0.05f, 50.0f);
 }
 
-void DrawNode(Transform& t, DrawState st, const CameraView* cam, UiDrawList& list) {
+// Lays out and draws one node and its active subtree (the same walk as the raycast's).
+void DrawNode(Transform& t, const Rect* parentRect, bool layout, DrawState st, const CameraView* cam, UiDrawList& list) {
   GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
-  if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled())
-    st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
-  if (st.alpha <= 0.0f) return;
-  auto* rt = go.GetComponent<RectTransform>();
-  if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled() && rt) {
-    Rect b = ScreenBounds(*rt, cam);
+  detail::NodeParts n = detail::ScanParts(go);
+  Rect r{};
+  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  const Rect* mine = n.rect && layout ? &r : nullptr;
+  if (n.group && n.group->enabled()) st.alpha = n.group->ignoreParentGroups ? n.group->alpha : st.alpha * n.group->alpha;
+  if (st.alpha <= 0.0f) {
+    detail::LayoutChildren(t, mine);  // invisible, but still laid out for whoever asks where it is
+    return;
+  }
+  if (n.mask && n.rect && n.mask->enabled()) {
+    Rect b = ScreenBounds(t, r, cam);
     st.clip = st.clipped ? Intersect(st.clip, b) : b;
     st.clipped = true;
   }
-  if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) return;
-  list.SetClip(st.clipped ? &st.clip : nullptr);
-  for (Graphic* gr : go.GetComponents<Graphic>()) {
-    if (!gr->enabled()) continue;
-    DrawContext ctx{&list, st.alpha, PixelScale(t, cam)};
-    Engine::InvokeSafely("UI draw", [&] { gr->Populate(ctx); });
+  if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) {
+    detail::LayoutChildren(t, mine);
+    return;
   }
-  for (Transform* c : t.children()) DrawNode(*c, st, cam, list);
+  list.SetClip(st.clipped ? &st.clip : nullptr);
+  if (n.graphicCount > 0) {
+    DrawContext ctx{&list, st.alpha, PixelScale(t, cam), n.rect ? &r : nullptr};
+    detail::ForEachGraphic(go, n, [&](Graphic& gr) {
+      if (gr.enabled()) Engine::InvokeSafely("UI draw", [&] { gr.Populate(ctx); });
+    });
+  }
+  for (Transform* c : t.children()) DrawNode(*c, mine, layout && n.rect, st, cam, list);
 }
 }  // namespace
 
 std::vector<CanvasDrawData> EventSystem::BuildDrawData() {
   std::vector<CanvasDrawData> out;
-  for (Canvas* c : Canvases()) {
+  SortedCanvases(drawCanvases_);
+  for (Canvas* c : drawCanvases_) {
     auto cam = c->GetCamera();
     if (c->renderMode == RenderMode::WorldSpace && !cam) continue;
-    c->UpdateLayout();
+    RectTransform* root = c->rectTransform();
+    c->FitToScreen();
     CanvasDrawData d;
     d.worldSpace = c->renderMode == RenderMode::WorldSpace;
     d.sortingOrder = c->sortingOrder;
     d.viewProjection = cam ? cam->viewProjection()
                            : glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
                                         static_cast<float>(Screen::height()), -10000.0f, 10000.0f);
-    DrawNode(c->transform(), {}, cam ? &*cam : nullptr, d.list);
+    std::optional<Rect> parent = root ? detail::ParentRectOf(*root) : std::nullopt;
+    DrawNode(c->transform(), parent ? &*parent : nullptr, root != nullptr, {}, cam ? &*cam : nullptr, d.list);
     out.push_back(std::move(d));
   }
   // World-space boards draw first (they sit in the 3D scene), overlays on top.

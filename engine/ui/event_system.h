@@ -107,10 +107,39 @@ class EventSystem final : public EngineService {
     bool pressed = false;
     bool seen = false;
   };
+  /// A raycast hit as the walk finds it (plain pointers: used before anything can run).
+  struct Hit {
+    GameObject* gameObject;
+    Graphic* graphic;
+    Canvas* canvas;
+    Vec3 world;
+    int depth;
+  };
+  /// A pointer-over-UI answer, good for the frame and layout generation it was worked out in
+  /// (a yes also only while the graphic it found can still be hit).
+  struct OverAnswer {
+    Vec2 position;
+    bool over;
+    ObjectRef<GameObject> gameObject;
+    ObjectRef<Graphic> graphic;
+    ObjectRef<Canvas> canvas;
+  };
   void ProcessPointer(PointerState& p, bool down, bool held, bool up, const Vec2& pos);
   PointerState& Pointer(int id);
+  /// Hits top-most first into `out` (cleared first); lays out what it walks.
+  void Raycast(const Vec2& screenPoint, std::vector<Hit>& out) const;
+  /// The enabled root canvases, bottom-most first, into a reused list.
+  void SortedCanvases(std::vector<Canvas*>& out) const;
+  void RememberOver(const Vec2& position, const Hit* top);
+  bool RecallOver(const Vec2& position, bool& over) const;
 
   std::vector<ObjectRef<Canvas>> canvases_;
+  mutable std::vector<Hit> hits_;
+  mutable std::vector<Canvas*> rayCanvases_;
+  std::vector<Canvas*> drawCanvases_;
+  std::vector<OverAnswer> overAnswers_;
+  long long overFrame_ = -1;
+  uint64_t overGeneration_ = 0;
   std::vector<std::pair<int, PointerState>> pointers_;
   ObjectRef<GameObject> selected_;
   Engine::HookId hook_ = 0;

@@ -7,15 +7,16 @@
 
 namespace eng::ui {
 
-bool detail::HitPlane(const RectTransform& rt, const Vec2& p, const CameraView* cam, Vec3* world, Vec2* local) {
-  Vec3 origin, dir;
+void detail::ScreenRay(const Vec2& p, const CameraView* cam, Vec3& origin, Vec3& dir) {
   if (cam) {
     cam->ScreenPointToRay(p, origin, dir);
   } else {
     origin = {p.x, p.y, -1.0e5f};
     dir = {0, 0, 1};
   }
-  const Transform& t = rt.transform();
+}
+
+bool detail::HitPlaneRay(const Transform& t, const Vec3& origin, const Vec3& dir, Vec3* world, Vec2* local) {
   Vec3 n = t.rotation() * Vec3s::forward;
   float denom = glm::dot(n, dir);
   if (std::fabs(denom) < 1e-6f) return false;
@@ -27,6 +28,12 @@ bool detail::HitPlane(const RectTransform& rt, const Vec2& p, const CameraView* 
     *local = {l.x, l.y};
   }
   return true;
+}
+
+bool detail::HitPlane(const RectTransform& rt, const Vec2& p, const CameraView* cam, Vec3* world, Vec2* local) {
+  Vec3 origin, dir;
+  ScreenRay(p, cam, origin, dir);
+  return HitPlaneRay(rt.transform(), origin, dir, world, local);
 }
 
 std::optional<CameraView> detail::CameraFor(const RectTransform& rt) {

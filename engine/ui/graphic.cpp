@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,9 @@
 namespace eng::ui {
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Graphic::OnEnable() { detail::BumpLayoutGeneration(); }
+void Graphic::OnDisable() { detail::BumpLayoutGeneration(); }
 
 Color Graphic::FinalColor(float groupAlpha) const {
   Color c = color * tint_;
@@ -35,7 +39,7 @@ Vec2 SquareEdge(float degrees) {
 void Image::Populate(const DrawContext& ctx) {
   auto* rt = rectTransform();
   if (!rt || !ctx.list) return;
-  Rect r = rt->rect();
+  Rect r = ctx.rect ? *ctx.rect : rt->rect();
   if (preserveAspect && sprite && sprite->size.x > 0 && sprite->size.y > 0 && r.width > 0 && r.height > 0) {
     float want = sprite->size.x / sprite->size.y;
     if (r.width / r.height > want) {

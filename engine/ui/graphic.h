@@ -19,6 +19,8 @@ struct DrawContext {
   float groupAlpha = 1.0f;
   /// Screen pixels per local unit (for sharp text).
   float pixelScale = 1.0f;
+  /// The element's rectangle as this frame's walk laid it out (nullptr: ask the RectTransform).
+  const Rect* rect = nullptr;
 };
 
 /// Base of the elements that draw: a colour, a tint from control transitions and a raycast switch.
@@ -42,6 +44,10 @@ class Graphic : public Behaviour, public IFadeTarget, public IColorTarget {
 
   /// Adds the graphic's triangles to the frame's list.
   virtual void Populate(const DrawContext& ctx) = 0;
+
+  // A graphic appearing or going away (its object shown or hidden) changes what touches hit.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Color tint_ = Colors::white;

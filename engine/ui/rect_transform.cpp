@@ -1,8 +1,12 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_internal.h"
 
-#include <vector>
+#include <atomic>
+#include <typeinfo>
+
 
 namespace eng::ui {
 
@@ -29,27 +33,42 @@ Canvas* RectTransform::canvas() const {
   return found;
 }
 
+Rect RectTransform::RectWithin(const Rect* parentRect) const {
+  Vec2 s = parentRect ? Vec2(parentRect->width, parentRect->height) * (anchorMax - anchorMin) + sizeDelta : sizeDelta;
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
 // The point, in the parent's local space, that anchoredPosition is measured from.
-Vec2 RectTransform::AnchorReference() const {
-  RectTransform* p = parentRect();
-  if (!p) return Vec2(0);
-  Rect pr = p->rect();
+Vec2 RectTransform::AnchorReference(const Rect& pr) const {
   Vec2 lo{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
   Vec2 hi{pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y};
   return lo + (hi - lo) * pivot;
 }
 
 void RectTransform::ApplyLayout() {
-  if (!parentRect()) return;  // a UI root is placed by its canvas or its own Transform
+  RectTransform* p = parentRect();
+  if (!p) return;  // a UI root is placed by its canvas or its own Transform
+  ApplyLayoutWithin(p->rect());
+}
+
+void RectTransform::ApplyLayoutWithin(const Rect& parentRect) {
   Transform& t = transform();
   Vec3 lp = t.localPosition();
   // Someone moved the Transform since our last write (a tween, a drag): keep that move.
   if (written_ && (lp.x != lastWritten_.x || lp.y != lastWritten_.y))
     anchoredPosition += Vec2(lp.x, lp.y) - lastWritten_;
-  Vec2 target = AnchorReference() + anchoredPosition;
-  if (lp.x != target.x || lp.y != target.y) t.SetLocalPosition({target.x, target.y, lp.z});
+  Vec2 target = AnchorReference(parentRect) + anchoredPosition;
+  if (lp.x != target.x || lp.y != target.y) {
+    t.SetLocalPosition({target.x, target.y, lp.z});
+    detail::BumpLayoutGeneration();
+  }
   lastWritten_ = target;
   written_ = true;
+  Vec2 s = Vec2(parentRect.width, parentRect.height) * (anchorMax - anchorMin) + sizeDelta;
+  if (s != lastSize_) {
+    lastSize_ = s;
+    detail::BumpLayoutGeneration();
+  }
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
@@ -70,7 +89,7 @@ void RectTransform::SetParentKeepScreenPosition(RectTransform* parent) {
   if (parent) LayoutChain(*parent);
   transform().SetParent(parent ? &parent->transform() : nullptr, true);
   Vec3 lp = transform().localPosition();
-  if (parentRect()) anchoredPosition = Vec2(lp.x, lp.y) - AnchorReference();
+  if (RectTransform* p = parentRect()) anchoredPosition = Vec2(lp.x, lp.y) - AnchorReference(p->rect());
   lastWritten_ = Vec2(lp.x, lp.y);
   written_ = true;
 }
@@ -87,12 +106,17 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
 // [SECTION] layout group
 
 float VerticalLayoutGroup::ContentHeight() const {
+  auto* self = GetComponent<RectTransform>();
+  return ContentHeightWithin(self ? self->size() : Vec2(0));
+}
+
+float VerticalLayoutGroup::ContentHeightWithin(Vec2 selfSize) const {
   float h = paddingTop + paddingBottom;
   int n = 0;
   for (Transform* c : transform().children()) {
     auto* rt = c->gameObject().GetComponent<RectTransform>();
     if (!rt || !c->gameObject().activeSelf()) continue;
-    h += rt->size().y;
+    h += selfSize.y * (rt->anchorMax.y - rt->anchorMin.y) + rt->sizeDelta.y;
     ++n;
   }
   if (n > 1) h += spacing * static_cast<float>(n - 1);
@@ -100,14 +124,21 @@ float VerticalLayoutGroup::ContentHeight() const {
 }
 
 void VerticalLayoutGroup::Arrange() {
+  if (auto* self = GetComponent<RectTransform>()) ArrangeWithin(self->size());
+}
+
+Vec2 VerticalLayoutGroup::ArrangeWithin(Vec2 selfSize) {
   auto* self = GetComponent<RectTransform>();
-  if (!self) return;
-  if (fitHeightToContent && self->anchorMin.y == self->anchorMax.y) self->sizeDelta.y = ContentHeight();
+  if (!self) return selfSize;
+  if (fitHeightToContent && self->anchorMin.y == self->anchorMax.y) {
+    self->sizeDelta.y = ContentHeightWithin(selfSize);
+    selfSize.y = self->sizeDelta.y;  // agreeing anchors: the height is the size delta
+  }
   float y = -paddingTop;  // from the top edge down
   for (Transform* c : transform().children()) {
     auto* rt = c->gameObject().GetComponent<RectTransform>();
     if (!rt || !c->gameObject().activeSelf()) continue;
-    float h = rt->size().y;
+    float h = selfSize.y * (rt->anchorMax.y - rt->anchorMin.y) + rt->sizeDelta.y;
     rt->anchorMin.y = rt->anchorMax.y = 1.0f;
     rt->sizeDelta.y = h;
     if (childControlWidth) {
@@ -119,6 +150,7 @@ void VerticalLayoutGroup::Arrange() {
     rt->anchoredPosition.y = y - (1.0f - rt->pivot.y) * h;
     y -= h + spacing;
   }
+  return selfSize;
 }
 
 // [SECTION] safe area
@@ -132,6 +164,7 @@ bool SafeAreaPanel::Refresh() {
   last_ = safe;
   lastW_ = w;
   lastH_ = h;
+  detail::BumpLayoutGeneration();
   auto* rt = GetComponent<RectTransform>();
   if (!rt || w <= 0 || h <= 0) return true;
   rt->anchorMin = {safe.x / static_cast<float>(w), safe.y / static_cast<float>(h)};
@@ -148,31 +181,130 @@ RectTransform* CreateUiObject(std::string name, Transform* parent) {
   return go->AddComponent<RectTransform>();
 }
 
+namespace detail {
+
 namespace {
-void LayoutNode(RectTransform& rt, bool recurse) {
-  GameObject& go = rt.gameObject();
-  if (auto* safe = go.GetComponent<SafeAreaPanel>()) safe->Refresh();
-  rt.ApplyLayout();
-  if (auto* group = go.GetComponent<VerticalLayoutGroup>(); group && group->enabled()) group->Arrange();
-  if (!recurse) return;
-  for (Transform* c : rt.transform().children()) {
-    if (!c->gameObject().activeSelf()) continue;
-    if (auto* crt = c->gameObject().GetComponent<RectTransform>()) LayoutNode(*crt, true);
+// What each component type is to the walks, answered once per type.
+enum Kind : std::ptrdiff_t { kOther, kRect, kSafeArea, kLayoutGroup, kGroup, kMask, kGraphic };
+
+Kind KindOf(Component* c) {
+  thread_local ::eng::detail::CastTable kinds;
+  const std::type_info* type = &typeid(*c);
+  std::ptrdiff_t k;
+  if (kinds.Find(type, k)) return static_cast<Kind>(k);
+  Kind kind = dynamic_cast<RectTransform*>(c)         ? kRect
+              : dynamic_cast<Graphic*>(c)             ? kGraphic
+              : dynamic_cast<CanvasGroup*>(c)         ? kGroup
+              : dynamic_cast<RectMask2D*>(c)          ? kMask
+              : dynamic_cast<SafeAreaPanel*>(c)       ? kSafeArea
+              : dynamic_cast<VerticalLayoutGroup*>(c) ? kLayoutGroup
+                                                      : kOther;
+  kinds.Insert(type, kind);
+  return kind;
+}
+
+std::atomic<uint64_t> generation{1};
+}  // namespace
+
+// Components derive from Component along one non-virtual line, so once the dynamic type is
+// known a static downcast is exact.
+NodeParts ScanParts(const GameObject& go) {
+  NodeParts n;
+  for (auto& up : go.components()) {
+    Component* c = up.get();
+    switch (KindOf(c)) {
+      case kRect:
+        if (!n.rect) n.rect = static_cast<RectTransform*>(c);
+        break;
+      case kGraphic:
+        if (!n.graphic) n.graphic = static_cast<Graphic*>(c);
+        ++n.graphicCount;
+        break;
+      case kGroup:
+        if (!n.group) n.group = static_cast<CanvasGroup*>(c);
+        break;
+      case kMask:
+        if (!n.mask) n.mask = static_cast<RectMask2D*>(c);
+        break;
+      case kSafeArea:
+        if (!n.safeArea) n.safeArea = static_cast<SafeAreaPanel*>(c);
+        break;
+      case kLayoutGroup:
+        if (!n.layoutGroup) n.layoutGroup = static_cast<VerticalLayoutGroup*>(c);
+        break;
+      case kOther:
+        break;
+    }
   }
+  return n;
+}
+
+Graphic* AsGraphic(Component* c) { return c && KindOf(c) == kGraphic ? static_cast<Graphic*>(c) : nullptr; }
+
+uint64_t LayoutGeneration() { return generation.load(std::memory_order_relaxed); }
+void BumpLayoutGeneration() { generation.fetch_add(1, std::memory_order_relaxed); }
+
+Rect LayoutStep(const NodeParts& n, const Rect* parentRect) {
+  RectTransform& rt = *n.rect;
+  if (n.safeArea) n.safeArea->Refresh();
+  if (parentRect) rt.ApplyLayoutWithin(*parentRect);
+  Rect r = rt.RectWithin(parentRect);
+  if (n.layoutGroup && n.layoutGroup->enabled()) {
+    Vec2 s = n.layoutGroup->ArrangeWithin({r.width, r.height});
+    r = {-rt.pivot.x * s.x, -rt.pivot.y * s.y, s.x, s.y};
+  }
+  return r;
+}
+
+int LayoutChildren(Transform& t, const Rect* rect) {
+  int count = 0;
+  for (Transform* c : t.children()) {
+    GameObject& go = c->gameObject();
+    if (!go.activeSelf()) continue;
+    ++count;
+    if (!rect) {
+      count += LayoutChildren(*c, nullptr);
+      continue;
+    }
+    NodeParts n = ScanParts(go);
+    if (n.rect) {
+      Rect r = LayoutStep(n, rect);
+      count += LayoutChildren(*c, &r);
+    } else {
+      count += LayoutChildren(*c, nullptr);
+    }
+  }
+  return count;
+}
+
+std::optional<Rect> ParentRectOf(const RectTransform& rt) {
+  RectTransform* p = rt.parentRect();
+  if (!p) return std::nullopt;
+  return p->rect();
+}
+
+}  // namespace detail
+
+void LayoutTree(RectTransform& root) {
+  std::optional<Rect> parent = detail::ParentRectOf(root);
+  Rect r = detail::LayoutStep(detail::ScanParts(root.gameObject()), parent ? &*parent : nullptr);
+  detail::LayoutChildren(root.transform(), &r);
+}
+
+namespace {
+// Lays out the chain from the UI root down to rt; returns rt's rectangle.
+Rect LayoutUpTo(RectTransform& rt) {
+  if (RectTransform* p = rt.parentRect()) {
+    Rect pr = LayoutUpTo(*p);
+    return detail::LayoutStep(detail::ScanParts(rt.gameObject()), &pr);
+  }
+  // A root canvas sizes itself to the screen first.
+  if (auto* c = rt.GetComponent<Canvas>()) c->FitToScreen();
+  return detail::LayoutStep(detail::ScanParts(rt.gameObject()), nullptr);
 }
 }  // namespace
 
-void LayoutTree(RectTransform& root) { LayoutNode(root, true); }
-
-void LayoutChain(RectTransform& rt) {
-  std::vector<RectTransform*> chain;
-  for (RectTransform* r = &rt; r; r = r->parentRect()) chain.push_back(r);
-  // A root canvas sizes itself to the screen first.
-  if (auto* c = chain.back()->gameObject().GetComponent<Canvas>()) {
-    c->UpdateLayout();
-    return;
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) LayoutNode(**it, false);
-}
+// Only the chain is walked: a query on one element should not cost the whole tree.
+void LayoutChain(RectTransform& rt) { LayoutUpTo(rt); }
 
 }  // namespace eng::ui

@@ -51,10 +51,17 @@ class RectTransform final : public Behaviour {
   /// Writes this element's local position from its settings (parents must be laid out first).
   void ApplyLayout();
 
+  // Layout walks pass each parent's rectangle down, so a node costs the same at any depth.
+  /// The rectangle this element gets inside a parent rectangle (nullptr: a UI root).
+  Rect RectWithin(const Rect* parentRect) const;
+  /// ApplyLayout with the parent's rectangle already known.
+  void ApplyLayoutWithin(const Rect& parentRect);
+
  private:
-  Vec2 AnchorReference() const;
+  Vec2 AnchorReference(const Rect& parentRect) const;
   bool written_ = false;
   Vec2 lastWritten_{0.0f};
+  Vec2 lastSize_{-1.0f};
 };
 
 /// Stacks the active children from the top down, as the template's menus list their rows.
@@ -72,6 +79,12 @@ class VerticalLayoutGroup final : public Behaviour {
   void Arrange();
   /// Height the children need, padding included.
   float ContentHeight() const;
+  /// Arrange with the group's own size already known (the layout walks); returns the size after
+  /// fitting the height to the content.
+  Vec2 ArrangeWithin(Vec2 selfSize);
+
+ private:
+  float ContentHeightWithin(Vec2 selfSize) const;
 };
 
 /// Keeps its element covering the screen's safe area (anchors follow Screen::safeArea()).

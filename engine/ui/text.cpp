@@ -234,8 +234,8 @@ void Text::Populate(const DrawContext& ctx) {
   Color tintAlpha = tint();
   tintAlpha.a *= ctx.groupAlpha;
   if (color.a * tintAlpha.a <= 0.0f) return;
+  Rect r = ctx.rect ? *ctx.rect : rt->rect();
   TextLayout L = Layout();
-  Rect r = rt->rect();
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + L.height) * 0.5f : r.y + L.height;
   float baseline0 = top - L.ascent;
