@@ -135,6 +135,22 @@ void Animator::BuildTables(const std::shared_ptr<AnimatorController>& ctrl) {
     b.canTransitionToSelf = t.canTransitionToSelf;
     transitions_.push_back(b);
   }
+  // Any-state transitions first, then those of each state, each in the order added, so a
+  // frame only looks at the ones that can fire from where it is.
+  std::vector<BoundTransition> sorted;
+  sorted.reserve(transitions_.size());
+  for (const BoundTransition& b : transitions_)
+    if (b.from == -1 && b.to >= 0) sorted.push_back(b);
+  anyTransitions_ = sorted.size();
+  fromFirst_.assign(c.states().size() + 1, 0);
+  for (size_t st = 0; st < c.states().size(); ++st) {
+    fromFirst_[st] = sorted.size();
+    for (const BoundTransition& b : transitions_)
+      if (b.from == static_cast<int>(st) && b.to >= 0) sorted.push_back(b);
+  }
+  fromFirst_.back() = sorted.size();
+  transitions_ = std::move(sorted);
+
   bound_ = ctrl;
   boundParams_ = c.parameters().size();
   boundStates_ = c.states().size();
@@ -256,23 +272,27 @@ bool Animator::CheckTransitions() {
     if (b.hasExitTime && normalizedTime() < b.exitTime) return false;
     return b.conditionCount > 0 || b.hasExitTime;
   };
-  // Any-state transitions first, then those leaving the current state, in the order added.
-  for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < transitions_.size(); ++i) {
-      const BoundTransition& b = transitions_[i];
-      bool any = b.from == -1;
-      if ((pass == 0) != any) continue;
-      if (!any && b.from != current_) continue;
-      if (b.to < 0) continue;
-      if (any && b.to == current_ && !b.canTransitionToSelf) continue;
-      if (!passes(b)) continue;
-      for (int k = 0; k < b.conditionCount; ++k) {
-        const BoundCondition& cond = conditions_[static_cast<size_t>(b.firstCondition + k)];
-        if (cond.trigger) values_[static_cast<size_t>(cond.param)] = 0;
-      }
-      Enter(b.to, b.duration);
-      return true;
+  auto fire = [&](const BoundTransition& b) {
+    for (int k = 0; k < b.conditionCount; ++k) {
+      const BoundCondition& cond = conditions_[static_cast<size_t>(b.firstCondition + k)];
+      if (cond.trigger) values_[static_cast<size_t>(cond.param)] = 0;
     }
+    Enter(b.to, b.duration);
+  };
+  // Any-state transitions first, then those leaving the current state, in the order added.
+  for (size_t i = 0; i < anyTransitions_; ++i) {
+    const BoundTransition& b = transitions_[i];
+    if (b.to == current_ && !b.canTransitionToSelf) continue;
+    if (!passes(b)) continue;
+    fire(b);
+    return true;
+  }
+  if (current_ < 0 || static_cast<size_t>(current_) + 1 >= fromFirst_.size()) return false;
+  for (size_t i = fromFirst_[static_cast<size_t>(current_)]; i < fromFirst_[static_cast<size_t>(current_) + 1]; ++i) {
+    if (!passes(transitions_[i])) continue;
+    fire(transitions_[i]);
+    return true;
+  }
   return false;
 }
 

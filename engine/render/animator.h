@@ -274,7 +274,9 @@ class Animator final : public Behaviour {
   std::vector<float> values_;
   std::vector<BoundState> states_;
   std::vector<BoundCondition> conditions_;
-  std::vector<BoundTransition> transitions_;
+  std::vector<BoundTransition> transitions_;  // any-state ones, then grouped by source state
+  size_t anyTransitions_ = 0;
+  std::vector<size_t> fromFirst_;  // per state: where its transitions start (and one past the last)
 
   int current_ = -1, previous_ = -1;
   float time_ = 0, previousTime_ = 0;
