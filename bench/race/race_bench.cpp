@@ -160,6 +160,12 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
     engine.RunFrames(1);
     frames.Add(ThreadCpuSeconds() - c0);
   }
+  // RACE_BENCH_SHOT=FILE.png writes the frame after the measured ones, to check that the
+  // picture stays the same while the renderer gets faster.
+  if (const char* shot = std::getenv("RACE_BENCH_SHOT"); shot && *shot) {
+    Render::RequestScreenshot(shot);
+    engine.RunFrames(1);
+  }
   size_t uiDraws = 0;
   for (auto& c : ui::EventSystem::current().BuildDrawData()) uiDraws += c.list.commands.size();
   state.counters["frame_cpu_median_us"] = frames.Quantile(0.5) * 1e6;

@@ -17,6 +17,12 @@ bool g_alive = false;
 struct GpuMesh final : GpuResource {
   uint64_t generation = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  // Where the VAO's instance attributes point in the instance buffer (repointed per draw).
+  size_t instanceOffset = SIZE_MAX;
+  // The indices as uploaded, kept once a mesh changes after its first upload: meshes whose
+  // vertices move every frame (water) then skip the index upload.
+  bool dynamic = false;
+  std::vector<uint32_t> uploadedIndices;
   ~GpuMesh() override {
     if (g_alive && generation == g_generation) {
       glDeleteVertexArrays(1, &vao);
@@ -112,6 +118,12 @@ class GLBackend final : public RenderBackend {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
     glBindVertexArray(0);
     white_ = std::make_shared<Texture>(2, 2, Color(1));
+    uMeshLit_ = U(mesh_, "uLit");
+    uStreamColor_ = U(stream_, "uColor");
+    uProjector_ = U(projector_, "uProjector");
+    uProjectorDir_ = U(projector_, "uDir");
+    uProjectorColor_ = U(projector_, "uColor");
+    glGenBuffers(1, &projectorInstance_);
     return glGetError() == GL_NO_ERROR;
   }
   ~GLBackend() override {
@@ -120,6 +132,7 @@ class GLBackend final : public RenderBackend {
     glDeleteProgram(stream_);
     glDeleteProgram(projector_);
     glDeleteBuffers(1, &instances_);
+    glDeleteBuffers(1, &projectorInstance_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
     glDeleteBuffers(1, &streamIbo_);
@@ -173,70 +186,84 @@ class GLBackend final : public RenderBackend {
     glUniformMatrix4fv(U(projector_, "uViewProj"), 1, GL_FALSE, vp);
     glUniform1i(U(projector_, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
+    // Other GL users (the UI) ran since the last camera: forget what we think is bound.
+    state_ = {};
+    state_.program = static_cast<GLint>(projector_);
   }
 
-  void DrawMeshes(const Mesh& mesh, int sub, const Material& mat, const Mat4* models, int count) override {
+  void UploadInstances(const std::vector<InstanceData>& v) override {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    // A fresh store each time (orphaning): the driver may still read last frame's.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(InstanceData)), v.data(), GL_STREAM_DRAW);
+  }
+
+  void DrawMeshes(const Mesh& mesh, int sub, const Material& mat, uint32_t first, int count) override {
     GpuMesh* g = Upload(mesh);
     if (!g || count <= 0) return;
-    glUseProgram(mesh_);
+    UseProgram(mesh_);
     ApplyState(mat);
-    Color c = mat.shadingColor();
-    glUniform4fv(U(mesh_, "uColor"), 1, glm::value_ptr(c));
-    glUniform1i(U(mesh_, "uLit"), mat.shader == ShaderKind::Lit ? 1 : 0);
+    int lit = mat.shader == ShaderKind::Lit ? 1 : 0;
+    if (state_.lit != lit) {
+      glUniform1i(uMeshLit_, lit);
+      state_.lit = lit;
+    }
     auto tex = mat.mainTexture();
     Bind(tex ? tex.get() : white_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Mat4) * count), models, GL_STREAM_DRAW);
-    glBindVertexArray(g->vao);
+    BindVao(g->vao);
+    PointInstances(*g, instances_, static_cast<size_t>(first) * sizeof(InstanceData));
     Mesh::SubMesh s = mesh.GetSubMesh(sub);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(s.indexStart) * 4), count);
-    glBindVertexArray(0);
   }
 
   void UploadStream(const std::vector<StreamVertex>& v, const std::vector<uint32_t>& i) override {
-    glBindVertexArray(streamVao_);
+    BindVao(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(StreamVertex)), v.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(i.size() * 4), i.data(), GL_STREAM_DRAW);
-    glBindVertexArray(0);
   }
 
   void DrawStream(const StreamDraw& d) override {
-    glUseProgram(stream_);
+    UseProgram(stream_);
     ApplyState(*d.material);
-    glUniform4fv(U(stream_, "uColor"), 1, glm::value_ptr(d.material->shadingColor()));
+    Color c = d.material->shadingColor();
+    if (c != state_.streamColor) {
+      glUniform4fv(uStreamColor_, 1, glm::value_ptr(c));
+      state_.streamColor = c;
+    }
     Bind(d.texture ? d.texture : white_.get());
-    glBindVertexArray(streamVao_);
+    BindVao(streamVao_);
     glDrawElements(d.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * 4));
-    glBindVertexArray(0);
   }
 
   void DrawProjected(const Mesh& mesh, const Mat4& model, const ProjectorDraw& p) override {
     GpuMesh* g = Upload(mesh);
     if (!g) return;
-    glUseProgram(projector_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    UseProgram(projector_);
+    ApplyState(BlendMode::Alpha, true);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    glUniformMatrix4fv(U(projector_, "uProjector"), 1, GL_FALSE, glm::value_ptr(p.viewProj));
-    glUniform3fv(U(projector_, "uDir"), 1, glm::value_ptr(p.direction));
-    glUniform4fv(U(projector_, "uColor"), 1, glm::value_ptr(p.color));
+    glUniformMatrix4fv(uProjector_, 1, GL_FALSE, glm::value_ptr(p.viewProj));
+    glUniform3fv(uProjectorDir_, 1, glm::value_ptr(p.direction));
+    glUniform4fv(uProjectorColor_, 1, glm::value_ptr(p.color));
     Bind(p.texture ? p.texture : white_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(Mat4), &model, GL_STREAM_DRAW);
-    glBindVertexArray(g->vao);
+    // Its own buffer: the camera's instance buffer still serves the transparent draws.
+    InstanceData one{model, Color(1)};
+    glBindBuffer(GL_ARRAY_BUFFER, projectorInstance_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+    BindVao(g->vao);
+    PointInstances(*g, projectorInstance_, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  void EndCamera() override { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+  void EndCamera() override {
+    glBindVertexArray(0);
+    state_.vao = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   bool ReadScreen(Image& out) override {
     if (screenW_ <= 0 || screenH_ <= 0) return false;
@@ -262,17 +289,60 @@ class GLBackend final : public RenderBackend {
  private:
   static GLint U(GLuint prog, const char* name) { return glGetUniformLocation(prog, name); }
 
-  void ApplyState(const Material& m) {
-    if (m.blend == BlendMode::Opaque) {
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-    } else {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, m.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
+  // What this backend last set, so unchanged state is not sent again (-1: unknown).
+  struct State {
+    GLint program = -1;
+    int blend = -1;
+    int cull = -1;
+    GLint vao = -1;
+    GLint texture = -1;
+    int lit = -1;
+    Color streamColor{-1};
+  };
+
+  void UseProgram(GLuint p) {
+    if (state_.program == static_cast<GLint>(p)) return;
+    glUseProgram(p);
+    state_.program = static_cast<GLint>(p);
+  }
+
+  void BindVao(GLuint vao) {
+    if (state_.vao == static_cast<GLint>(vao)) return;
+    glBindVertexArray(vao);
+    state_.vao = static_cast<GLint>(vao);
+  }
+
+  // Points the bound mesh VAO's per-instance attributes at `offset` in `buffer`.
+  void PointInstances(GpuMesh& g, GLuint buffer, size_t offset) {
+    if (buffer == instances_ && g.instanceOffset == offset) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (int c = 0; c < 4; ++c)
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + sizeof(Vec4) * c));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + offsetof(InstanceData, color)));
+    g.instanceOffset = buffer == instances_ ? offset : SIZE_MAX;
+  }
+
+  void ApplyState(const Material& m) { ApplyState(m.blend, m.doubleSided); }
+  void ApplyState(BlendMode mode, bool doubleSided) {
+    int blend = static_cast<int>(mode);
+    if (state_.blend != blend) {
+      if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      state_.blend = blend;
     }
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    int cull = doubleSided ? 0 : 1;
+    if (state_.cull != cull) {
+      if (cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      state_.cull = cull;
+    }
   }
 
   GpuMesh* Upload(const Mesh& mesh) {
@@ -285,7 +355,7 @@ class GLBackend final : public RenderBackend {
       glGenVertexArrays(1, &fresh->vao);
       glGenBuffers(1, &fresh->vbo);
       glGenBuffers(1, &fresh->ibo);
-      glBindVertexArray(fresh->vao);
+      BindVao(fresh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
       auto stride = static_cast<GLsizei>(sizeof(Vertex));
       glEnableVertexAttribArray(0);
@@ -296,23 +366,26 @@ class GLBackend final : public RenderBackend {
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
       glEnableVertexAttribArray(3);
       glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-      // The per-instance model matrix comes from the shared instance buffer.
-      glBindBuffer(GL_ARRAY_BUFFER, instances_);
-      for (int c = 0; c < 4; ++c) {
+      // The per-instance model matrix and colour come from the camera's instance buffer
+      // (pointed at per draw).
+      for (int c = 0; c < 5; ++c) {
         glEnableVertexAttribArray(4 + c);
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(sizeof(Vec4) * c));
         glVertexAttribDivisor(4 + c, 1);
       }
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
-      glBindVertexArray(0);
       g = fresh.get();
       mesh.gpu = std::move(fresh);
+    } else {
+      g->dynamic = true;  // changed after its first upload
     }
-    glBindVertexArray(g->vao);
+    BindVao(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    GLenum usage = g->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), usage);
+    if (!g->dynamic || g->uploadedIndices != mesh.indices) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(), usage);
+      if (g->dynamic) g->uploadedIndices = mesh.indices;
+    }
     g->version = mesh.version();
     return g;
   }
@@ -327,7 +400,10 @@ class GLBackend final : public RenderBackend {
       t->gpu = std::move(fresh);
       g->version = 0;
     }
-    glBindTexture(GL_TEXTURE_2D, g->tex);
+    if (state_.texture != static_cast<GLint>(g->tex) || g->version != t->version()) {
+      glBindTexture(GL_TEXTURE_2D, g->tex);
+      state_.texture = static_cast<GLint>(g->tex);
+    }
     if (g->version != t->version()) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
@@ -348,6 +424,7 @@ class GLBackend final : public RenderBackend {
     fresh->generation = g_generation;
     glGenTextures(1, &fresh->color);
     glBindTexture(GL_TEXTURE_2D, fresh->color);
+    state_.texture = -1;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -366,7 +443,9 @@ class GLBackend final : public RenderBackend {
   }
 
   GLuint mesh_ = 0, stream_ = 0, projector_ = 0;
-  GLuint instances_ = 0, streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+  GLuint instances_ = 0, projectorInstance_ = 0, streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+  GLint uMeshLit_ = -1, uStreamColor_ = -1, uProjector_ = -1, uProjectorDir_ = -1, uProjectorColor_ = -1;
+  State state_;
   std::shared_ptr<Texture> white_;
   int screenW_ = 0, screenH_ = 0;
 };

@@ -9,6 +9,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
 layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
@@ -18,7 +19,8 @@ void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(aModel) * aNormal;
-  vColor = aColor;
+  // The material colour comes per instance, so one call draws a mesh in many colours.
+  vColor = aTint * aColor;
   vUV = aUV;
   gl_Position = uViewProj * w;
 }
@@ -29,7 +31,6 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 in vec3 vWorld;
-uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform vec3 uLightDir;
@@ -41,7 +42,7 @@ uniform vec2 uFogRange;
 uniform vec3 uCamPos;
 out vec4 oColor;
 void main() {
-  vec4 base = uColor * vColor * texture(uTex, vUV);
+  vec4 base = vColor * texture(uTex, vUV);
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);

@@ -44,6 +44,15 @@ struct MeshDraw {
   int subMesh;
   const Material* material;
   Mat4 model;
+  const Texture* texture = nullptr;  // the material's main texture, looked up once
+  Color color{1};                    // the material's shading colour
+};
+
+/// One instance of an instanced mesh draw: its model matrix and the colour of its material,
+/// so draws of one mesh in different colours share a call.
+struct InstanceData {
+  Mat4 model;
+  Color color;
 };
 
 struct StreamDraw {
@@ -60,6 +69,7 @@ struct SortedDraw {
   bool isMesh;
   MeshDraw mesh;
   StreamDraw stream;
+  uint32_t instance = 0;  // mesh draws: its slot in the camera's instance buffer
 };
 
 /// Parameters of one projector for the decal pass.
@@ -112,7 +122,11 @@ class RenderBackend {
   virtual bool isNull() const = 0;
   virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
   virtual void BeginCamera(const CameraView& view, const FrameLighting& light, const CameraTarget& target) = 0;
-  virtual void DrawMeshes(const Mesh& mesh, int subMesh, const Material& mat, const Mat4* models, int count) = 0;
+  /// Instances of the camera's mesh draws, uploaded once per camera before the first DrawMeshes.
+  virtual void UploadInstances(const std::vector<InstanceData>& instances) = 0;
+  /// Draws `count` instances of a sub-mesh from slot `first` of the uploaded instances;
+  /// `mat` gives the state and texture, the instances their colours.
+  virtual void DrawMeshes(const Mesh& mesh, int subMesh, const Material& mat, uint32_t first, int count) = 0;
   /// Vertices and indices of the whole list, uploaded once per camera.
   virtual void UploadStream(const std::vector<StreamVertex>& v, const std::vector<uint32_t>& i) = 0;
   virtual void DrawStream(const StreamDraw& d) = 0;
@@ -177,8 +191,18 @@ class RenderService final : public EngineService {
   void DrawLines(DrawList& list, const CameraView& view);
   void DrawProjectors(const CameraView& view);
   std::vector<Engine::HookId> hooks_;
+  void SubmitOpaque();
+  void SubmitTransparent();
   DrawList list_;
-  std::vector<Mat4> instanceScratch_;
+  std::vector<InstanceData> instances_;
+  // Opaque batches of this camera: a draw (the first of its run) and its instance slots.
+  struct Batch {
+    const MeshDraw* draw;
+    uint32_t first;
+    int count;
+  };
+  std::vector<Batch> batches_;
+  std::vector<uint32_t> sortedIndices_;
   std::shared_ptr<Material> lineMaterial_;
 };
 

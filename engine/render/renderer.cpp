@@ -253,42 +253,97 @@ void RenderService::RenderCamera(Camera& cam, const FrameLighting& light) {
   target.clear = cam.clearFlags;
   target.background = cam.backgroundColor;
   backend->BeginCamera(view, light, target);
+  SubmitOpaque();
+  DrawProjectors(view);
+  SubmitTransparent();
+  backend->EndCamera();
+}
 
-  // Opaque: batch identical mesh + material pairs into one instanced draw.
+namespace {
+// Opaque draws of one mesh whose materials differ only in colour share an instanced call.
+bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
+  if (a.mesh != b.mesh || a.subMesh != b.subMesh || a.texture != b.texture) return false;
+  if (a.material == b.material) return a.material->enableInstancing;
+  const Material& x = *a.material;
+  const Material& y = *b.material;
+  return x.enableInstancing && y.enableInstancing && x.shader == y.shader && x.doubleSided == y.doubleSided;
+}
+}  // namespace
+
+void RenderService::SubmitOpaque() {
+  // Sorted so that batches are runs, and runs of one shader and texture follow each other
+  // (fewer state changes).
   auto& op = list_.opaque;
   std::sort(op.begin(), op.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.material != b.material) return a.material < b.material;
+    if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
+    if (a.material->doubleSided != b.material->doubleSided) return a.material->doubleSided < b.material->doubleSided;
+    if (a.texture != b.texture) return a.texture < b.texture;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.subMesh < b.subMesh;
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    if (a.material->enableInstancing != b.material->enableInstancing) return a.material->enableInstancing;
+    return a.material < b.material;
   });
+  instances_.clear();
+  batches_.clear();
   for (size_t i = 0; i < op.size();) {
     size_t j = i + 1;
-    if (op[i].material->enableInstancing)
-      while (j < op.size() && op[j].material == op[i].material && op[j].mesh == op[i].mesh && op[j].subMesh == op[i].subMesh) ++j;
-    instanceScratch_.clear();
-    for (size_t k = i; k < j; ++k) instanceScratch_.push_back(op[k].model);
-    int count = static_cast<int>(j - i);
-    backend->DrawMeshes(*op[i].mesh, op[i].subMesh, *op[i].material, instanceScratch_.data(), count);
-    ++stats.drawCalls;
-    if (count > 1) ++stats.instancedDraws;
-    stats.instances += count;
-    stats.triangles += static_cast<int>(op[i].mesh->GetSubMesh(op[i].subMesh).indexCount / 3) * count;
+    while (j < op.size() && SameBatch(op[i], op[j])) ++j;
+    batches_.push_back({&op[i], static_cast<uint32_t>(instances_.size()), static_cast<int>(j - i)});
+    for (size_t k = i; k < j; ++k) instances_.push_back({op[k].model, op[k].color});
     i = j;
   }
+  // Transparent meshes take their slots after the opaque ones; the upload covers both.
+  for (auto& d : list_.transparent)
+    if (d.isMesh) {
+      d.instance = static_cast<uint32_t>(instances_.size());
+      instances_.push_back({d.mesh.model, d.mesh.color});
+    }
+  if (!instances_.empty()) backend->UploadInstances(instances_);
+  for (const Batch& b : batches_) {
+    backend->DrawMeshes(*b.draw->mesh, b.draw->subMesh, *b.draw->material, b.first, b.count);
+    ++stats.drawCalls;
+    if (b.count > 1) ++stats.instancedDraws;
+    stats.instances += b.count;
+    stats.triangles += static_cast<int>(b.draw->mesh->GetSubMesh(b.draw->subMesh).indexCount / 3) * b.count;
+  }
+}
 
-  DrawProjectors(view);
-
-  // Transparent: sorting layer, then order, then farthest first.
+void RenderService::SubmitTransparent() {
+  // Sorting layer, then order, then farthest first.
   auto& tr = list_.transparent;
   std::stable_sort(tr.begin(), tr.end(), [](const SortedDraw& a, const SortedDraw& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.depth > b.depth;
   });
-  if (!list_.vertices.empty()) backend->UploadStream(list_.vertices, list_.indices);
+  // Stream indices laid out in drawing order, so neighbours of one material, texture and
+  // primitive become one draw without changing what is drawn over what.
+  sortedIndices_.clear();
+  size_t out = 0;
+  for (size_t i = 0; i < tr.size(); ++i) {
+    SortedDraw& d = tr[i];
+    if (!d.isMesh) {
+      auto start = static_cast<uint32_t>(sortedIndices_.size());
+      sortedIndices_.insert(sortedIndices_.end(), list_.indices.begin() + d.stream.indexStart,
+                            list_.indices.begin() + d.stream.indexStart + d.stream.indexCount);
+      d.stream.indexStart = start;
+      if (out > 0) {
+        StreamDraw& prev = tr[out - 1].stream;
+        if (!tr[out - 1].isMesh && prev.material == d.stream.material && prev.texture == d.stream.texture &&
+            prev.lines == d.stream.lines) {
+          prev.indexCount += d.stream.indexCount;
+          continue;
+        }
+      }
+    }
+    if (out != i) tr[out] = d;
+    ++out;
+  }
+  tr.resize(out);
+  if (!list_.vertices.empty()) backend->UploadStream(list_.vertices, sortedIndices_);
   for (auto& d : tr) {
     if (d.isMesh) {
-      backend->DrawMeshes(*d.mesh.mesh, d.mesh.subMesh, *d.mesh.material, &d.mesh.model, 1);
+      backend->DrawMeshes(*d.mesh.mesh, d.mesh.subMesh, *d.mesh.material, d.instance, 1);
       stats.triangles += static_cast<int>(d.mesh.mesh->GetSubMesh(d.mesh.subMesh).indexCount / 3);
       ++stats.instances;
     } else {
@@ -297,7 +352,6 @@ void RenderService::RenderCamera(Camera& cam, const FrameLighting& light) {
     }
     ++stats.drawCalls;
   }
-  backend->EndCamera();
 }
 
 void RenderService::DrawProjectors(const CameraView& view) {
@@ -364,12 +418,9 @@ void DrawList::Clear() {
 }
 
 void DrawList::AddMesh(const Mesh* mesh, int sub, const Material* mat, const Mat4& model, int layer, int order, float depth) {
-  if (mat->transparent()) {
-    SortedDraw d{layer, order, depth, true, {mesh, sub, mat, model}, {}};
-    transparent.push_back(d);
-  } else {
-    opaque.push_back({mesh, sub, mat, model});
-  }
+  MeshDraw m{mesh, sub, mat, model, mat->mainTexture().get(), mat->shadingColor()};
+  if (mat->transparent()) transparent.push_back({layer, order, depth, true, m, {}});
+  else opaque.push_back(m);
 }
 
 uint32_t DrawList::AddVertices(const StreamVertex* v, size_t n) {
@@ -395,7 +446,8 @@ class NullBackend final : public RenderBackend {
   bool isNull() const override { return true; }
   void BeginFrame(int, int) override {}
   void BeginCamera(const CameraView&, const FrameLighting&, const CameraTarget&) override {}
-  void DrawMeshes(const Mesh&, int, const Material&, const Mat4*, int) override {}
+  void UploadInstances(const std::vector<InstanceData>&) override {}
+  void DrawMeshes(const Mesh&, int, const Material&, uint32_t, int) override {}
   void UploadStream(const std::vector<StreamVertex>&, const std::vector<uint32_t>&) override {}
   void DrawStream(const StreamDraw&) override {}
   void DrawProjected(const Mesh&, const Mat4&, const ProjectorDraw&) override {}

@@ -124,3 +124,50 @@ TEST_F(OffscreenRenderTest, EventListenersSeeEventsAndCanKeepThemFromTheGame) {
 
 }  // namespace
 }  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+// Boxes of one mesh in three colours share a call; each must still show its own colour, and
+// a textured draw of the same mesh in between keeps its texture.
+TEST_F(OffscreenRenderTest, OneMeshInManyColoursKeepsEachColour) {
+  Camera* cam = MakeCamera({0, 0, -6});
+  cam->backgroundColor = Colors::black;
+  Render::settings().fog = false;
+  auto box = Meshes::Box(Vec3(0.8f));
+  const Color colours[3] = {Colors::red, Colors::green, Colors::blue};
+  const Vec3 at[3] = {{-1.5f, 1, 0}, {0, 1, 0}, {1.5f, 1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform().SetPosition(at[i]);
+    go->AddComponent<MeshRenderer>(box, Material::Unlit(colours[i]));
+  }
+  auto checker = std::make_shared<Texture>(2, 2, Color(1, 1, 0, 1));
+  checker->filterLinear = false;
+  auto yellow = Material::Unlit(Colors::white);
+  yellow->SetMainTexture(checker);
+  GameObject* textured = GameObject::Create("Textured");
+  textured->transform().SetPosition({0, -1, 0});
+  textured->AddComponent<MeshRenderer>(box, yellow);
+
+  Image shot;
+  Render::RequestCapture([&](const Image& img) { shot = img; });
+  engine->RunFrames(1);
+  ASSERT_GT(shot.width, 0);
+  EXPECT_EQ(Render::stats().drawCalls, 2);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 p = cam->WorldToScreenPoint(at[i]);
+    Color c = shot.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_NEAR(c.r, colours[i].r, 0.05f) << i;
+    EXPECT_NEAR(c.g, colours[i].g, 0.05f) << i;
+    EXPECT_NEAR(c.b, colours[i].b, 0.05f) << i;
+  }
+  Vec3 p = cam->WorldToScreenPoint({0, -1, 0});
+  Color c = shot.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_GT(c.g, 0.9f);
+  EXPECT_LT(c.b, 0.1f);
+}
+
+}  // namespace
+}  // namespace eng::testing

@@ -3,6 +3,10 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace eng::testing {
 namespace {
 
@@ -15,11 +19,16 @@ class RecordingBackend final : public RenderBackend {
     std::string material;
   };
   std::vector<Call>* calls;
+  std::vector<InstanceData> instances;
   explicit RecordingBackend(std::vector<Call>* c) : calls(c) {}
   bool isNull() const override { return true; }
   void BeginFrame(int, int) override {}
   void BeginCamera(const CameraView&, const FrameLighting&, const CameraTarget&) override {}
-  void DrawMeshes(const Mesh&, int, const Material& m, const Mat4*, int n) override { calls->push_back({"mesh", n, m.name}); }
+  void UploadInstances(const std::vector<InstanceData>& v) override { instances = v; }
+  void DrawMeshes(const Mesh&, int, const Material& m, uint32_t first, int n) override {
+    calls->push_back({"mesh", n, m.name});
+    EXPECT_LE(first + n, instances.size());
+  }
   void UploadStream(const std::vector<StreamVertex>&, const std::vector<uint32_t>&) override {}
   void DrawStream(const StreamDraw& d) override { calls->push_back({d.lines ? "lines" : "stream", 1, d.material->name}); }
   void DrawProjected(const Mesh&, const Mat4&, const ProjectorDraw&) override { calls->push_back({"projected", 1, ""}); }
@@ -259,9 +268,64 @@ TEST_F(RendererTest, StickmenOfOneColourShareMaterialsEvenWhenColouredAfterAddin
     go->AddComponent<Stickman>()->color = i == 2 ? Colors::blue : Colors::green;
   }
   engine->RunFrames(1);
-  // Head, torso, arm and leg meshes per colour; both arms and both legs of every green racer batch.
-  EXPECT_EQ(Render::stats().drawCalls, 8);
+  // One call each for head, torso, arms and legs: the colours go per instance.
+  EXPECT_EQ(Render::stats().drawCalls, 4);
   EXPECT_EQ(Render::stats().instances, 18);
+}
+
+}  // namespace
+}  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+TEST_F(RendererTest, OnlyMaterialsThatDifferInColourShareACall) {
+  auto box = Meshes::Box();
+  auto lit = [](Color c) { return Material::Lit(c, "Lit"); };
+  auto unlit = Material::Unlit(Colors::red, "Unlit");
+  auto twoSided = Material::Lit(Colors::red, "TwoSided");
+  twoSided->doubleSided = true;
+  auto textured = Material::Lit(Colors::red, "Textured");
+  textured->SetMainTexture(Texture::White());
+  auto alone = Material::Lit(Colors::red, "Alone");
+  alone->enableInstancing = false;
+  for (int i = 0; i < 3; ++i) Place(box, lit(Color(0.1f * i, 0.5f, 0.5f, 1)), {i - 1.0f, 0, 5});
+  for (auto& m : {unlit, twoSided, textured, alone, alone}) Place(box, m, {0, 1, 5});
+  engine->RunFrames(1);
+  std::map<std::string, int> counts;
+  for (auto& c : calls) counts[c.material] += c.count;
+  EXPECT_EQ(calls.size(), 6u);
+  EXPECT_EQ(counts["Lit"], 3);
+  EXPECT_EQ(counts["Alone"], 2);
+  // Each instance carries its own material's colour.
+  auto* rec = static_cast<RecordingBackend*>(RenderService::Get().backend.get());
+  std::vector<float> reds;
+  for (auto& inst : rec->instances)
+    if (std::abs(inst.color.g - 0.5f) < 1e-4f) reds.push_back(inst.color.r);
+  std::sort(reds.begin(), reds.end());
+  ASSERT_EQ(reds.size(), 3u);
+  EXPECT_NEAR(reds[1], 0.1f, 1e-4f);
+  EXPECT_NEAR(reds[2], 0.2f, 1e-4f);
+}
+
+TEST_F(RendererTest, NeighbouringTextsDrawInOneCallWithoutChangingTheOrder) {
+  auto label = [](const char* s, float z) {
+    GameObject* go = GameObject::Create("Label");
+    go->transform().SetPosition({0, 0, z});
+    go->AddComponent<WorldText>()->text = s;
+  };
+  label("far", 30);
+  label("farther", 40);
+  // A transparent quad between the texts and the near one splits them.
+  GameObject* glass = GameObject::Create("Glass");
+  glass->transform().SetPosition({0, 0, 20});
+  glass->AddComponent<MeshRenderer>(Meshes::Quad(), Material::Transparent(Colors::white, "Glass"));
+  label("near", 10);
+  engine->RunFrames(1);
+  if (!Font::Default()) GTEST_SKIP() << "no font installed";
+  std::vector<std::string> order;
+  for (auto& c : calls) order.push_back(c.what + ":" + c.material);
+  EXPECT_EQ(order, (std::vector<std::string>{"stream:Text", "mesh:Glass", "stream:Text"}));
 }
 
 }  // namespace
