@@ -143,16 +143,15 @@ void Animator::GatherRenderers(size_t rendererCount) {
 
 bool Animator::AnyRendererVisible(size_t rendererCount) {
   if (rendererCount != renderersSeen_) GatherRenderers(rendererCount);
-  bool visible = false;
   for (auto& r : renderers_) {
     Renderer* p = r.get();
     if (!p) {
       renderersSeen_ = static_cast<size_t>(-1);  // one went away: look again next frame
       continue;
     }
-    if (p->isVisible()) visible = true;
+    if (p->isVisible()) return true;
   }
-  return visible;
+  return false;
 }
 
 // [SECTION] sampling and posing
