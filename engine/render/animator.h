@@ -148,7 +148,9 @@ enum class AnimatorCullingMode {
 
 class Renderer;
 
-/// Plays a controller on this object and the children its clips name.
+/// Plays a controller on this object and the children its clips name. Names given to the calls
+/// below are looked up per call; the frame itself runs on tables built when the controller is
+/// set or grows, and on the children its clips name, found once by path.
 class Animator final : public Behaviour {
   ENGINE_COMPONENT(Animator)
  public:
@@ -178,12 +180,14 @@ class Animator final : public Behaviour {
 
   /// Jumps to a state at once (no cross-fade).
   void Play(const std::string& stateName, float normalizedTime = 0.0f);
+  /// The state playing ("" until the controller is first used).
   const std::string& currentStateName() const;
   bool IsInState(const std::string& name) const { return currentStateName() == name; }
   bool IsInTransition() const { return previous_ >= 0; }
   /// Time in the current state in loops of its clip (1.5 = half way through the second loop).
   float normalizedTime() const;
-  /// Re-reads the rest pose of the animated children and their renderers (after rebuilding them).
+  /// Finds the animated children again and re-reads their rest pose (after rebuilding them, or
+  /// once a child the clips name but that was missing has been made).
   void Rebind();
   /// False while culling holds the pose back (no renderer of the object seen last frame).
   bool isPosing() const { return posing_; }
