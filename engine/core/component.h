@@ -63,7 +63,16 @@ class Component : public Object {
 class Behaviour : public Component {
  public:
   /// Which per-frame callbacks a class overrides; the engine only walks those it has.
-  enum Callback : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllCallbacks = 7 };
+  /// (The stay callbacks run every physics step for every touching pair: only those who
+  /// listen are told.)
+  enum Callback : uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kTriggerStay = 8,
+    kCollisionStay = 16,
+    kAllCallbacks = 31
+  };
 
   Behaviour() = default;
   Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_), callbacks_(o.callbacks_) {}
@@ -72,6 +81,8 @@ class Behaviour : public Component {
   void SetEnabled(bool enabled);
   /// Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Whether this behaviour's class overrides the callback (or may: unknown counts as yes).
+  bool Overrides(Callback c) const { return (callbacks_ & c) != 0; }
 
   // Lifecycle, in the engine's order. Awake runs once when the object first becomes active;
   // Start runs before the first Update; OnDestroy runs at the end of the frame of Destroy.
@@ -168,23 +179,27 @@ const T* ComponentCast(const Component* c) {
 namespace detail {
 // True when T inherits the callback unchanged. An override the lookup cannot see (private)
 // counts as an override, which is the safe answer.
-#define ENGINE_INHERITS(fn)                                                                     \
+#define ENGINE_INHERITS(fn, ...)                                                                \
   template <class T>                                                                            \
   constexpr bool Inherits##fn() {                                                               \
     if constexpr (requires { &T::fn; })                                                         \
-      return std::is_same_v<decltype(&T::fn), void (Behaviour::*)()>;                           \
+      return std::is_same_v<decltype(&T::fn), void (Behaviour::*)(__VA_ARGS__)>;                \
     else                                                                                        \
       return false;                                                                             \
   }
 ENGINE_INHERITS(FixedUpdate)
 ENGINE_INHERITS(Update)
 ENGINE_INHERITS(LateUpdate)
+ENGINE_INHERITS(OnTriggerStay, Collider&)
+ENGINE_INHERITS(OnCollisionStay, const Collision&)
 #undef ENGINE_INHERITS
 
 template <class T>
 constexpr uint8_t CallbackMask() {
   return (InheritsFixedUpdate<T>() ? 0 : Behaviour::kFixedUpdate) | (InheritsUpdate<T>() ? 0 : Behaviour::kUpdate) |
-         (InheritsLateUpdate<T>() ? 0 : Behaviour::kLateUpdate);
+         (InheritsLateUpdate<T>() ? 0 : Behaviour::kLateUpdate) |
+         (InheritsOnTriggerStay<T>() ? 0 : Behaviour::kTriggerStay) |
+         (InheritsOnCollisionStay<T>() ? 0 : Behaviour::kCollisionStay);
 }
 }  // namespace detail
 

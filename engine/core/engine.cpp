@@ -285,6 +285,13 @@ void Engine::Activate(Behaviour* b) {
   }
 }
 
+void Engine::LeaveStartList(Behaviour* b) {
+  if (b->slot_[0] < 0) return;
+  lists_[0][static_cast<size_t>(b->slot_[0])] = nullptr;
+  b->slot_[0] = -1;
+  behavioursDirty_ = true;
+}
+
 void Engine::EndDeferActivation() {
   if (--deferDepth_ > 0) return;
   auto pending = std::move(deferred_);

@@ -110,6 +110,8 @@ class Engine {
   void RegisterBehaviour(Behaviour* b);
   void UnregisterBehaviour(Behaviour* b);
   void Activate(Behaviour* b);
+  /// A behaviour going out of use before its Start waits off the start list.
+  void LeaveStartList(Behaviour* b);
   void BeginDeferActivation() { ++deferDepth_; }
   void EndDeferActivation();
   void QueueDestroy(Object* o, float delay);

@@ -32,7 +32,13 @@ class GameObject final : public Object {
   void SetName(std::string name) { name_ = std::move(name); }
   Transform& transform() const { return *transform_; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++layerChanges_;
+  }
+  /// Counts layer changes on every object: a system that follows layers can tell "none since".
+  static uint64_t layerChanges() { return layerChanges_; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -125,6 +131,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // meaningful on roots
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  inline static uint64_t layerChanges_ = 0;
 };
 
 // [SECTION] component helpers

@@ -30,10 +30,6 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-uint64_t Transform::worldVersion() const {
-  UpdateWorld();
-  return worldVersion_;
-}
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;

@@ -78,7 +78,10 @@ class Transform final : public Component {
   void SetAsLastSibling();
 
   /// Bumped on every change of this transform's world pose (also through a parent).
-  uint64_t worldVersion() const;
+  uint64_t worldVersion() const {
+    if (dirty_) UpdateWorld();
+    return worldVersion_;
+  }
   /// Set on every change; the user clears it.
   bool hasChanged = false;
 

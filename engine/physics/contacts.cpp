@@ -66,10 +66,26 @@ Collision MakeCollision(const PairRecord& p, bool fromA) {
 
 enum class Phase { Enter, Stay, Exit };
 
+bool Listens(const GameObject& g, Behaviour::Callback c) {
+  for (auto& comp : g.components())
+    if (auto* b = ComponentCast<Behaviour>(comp.get()); b && b->Overrides(c)) return true;
+  return false;
+}
+
+// Whether anyone on either side would hear a stay of this pair.
+bool AnyListener(const PairRecord& p, Behaviour::Callback c) {
+  for (Collider* side : {p.ca.get(), p.cb.get()}) {
+    if (Listens(side->gameObject(), c)) return true;
+    if (ColliderState* st = side->physicsState(); st && st->body && Listens(st->body->gameObject(), c)) return true;
+  }
+  return false;
+}
+
 void Deliver(const PairRecord& p, Phase phase) {
   Collider* a = p.ca.get();
   Collider* b = p.cb.get();
   if (!a || !b) return;
+  if (phase == Phase::Stay && !AnyListener(p, p.trigger ? Behaviour::kTriggerStay : Behaviour::kCollisionStay)) return;
   if (p.trigger) {
     Tell(*a, [&](Behaviour& r) {
       if (!p.cb) return;

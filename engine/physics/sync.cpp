@@ -64,12 +64,17 @@ void WorldImpl::Sync() {
     }
   }
 
+  // Layers are only read again when some object changed its layer since the last sync.
+  const bool layersMoved = GameObject::layerChanges() != seenLayerChanges;
+  seenLayerChanges = GameObject::layerChanges();
   for (Collider* c : colliders) {
     ColliderState* st = c->physicsState();
-    int layer = ValidLayer(*c, *st);
-    if (layer != st->layer) {
-      st->layer = layer;
-      if (!st->needsAttach) LayerChanged(c);
+    if (layersMoved) {
+      int layer = ValidLayer(*c, *st);
+      if (layer != st->layer) {
+        st->layer = layer;
+        if (!st->needsAttach) LayerChanged(c);
+      }
     }
     if (st->needsAttach) {
       Attach(c);

@@ -156,6 +156,7 @@ struct WorldImpl {
   bool queriesHitTriggers = true;
   long long steps = 0;
   bool reresolve = false;
+  uint64_t seenLayerChanges = ~uint64_t{0};  // GameObject::layerChanges() at the last sync
   Vec3 gravity = PhysicsSetup::kGravity;
 
   btDefaultCollisionConfiguration config;
