@@ -204,16 +204,37 @@ Font* Text::ResolvedFont() const {
 }
 
 TextLayout Text::Layout() const {
+  auto* rt = GetComponent<RectTransform>();
+  return CachedLayout(wrap && rt ? rt->rect().width : 0.0f);
+}
+
+const TextLayout& Text::CachedLayout(float wrapWidth) const {
   Font* f = ResolvedFont();
-  if (!f) return {};
+  LayoutKey& k = key_;
+  if (k.valid && k.resolved == f && k.font == font && k.fontSize == fontSize && k.wrapWidth == wrapWidth &&
+      k.lineSpacing == lineSpacing && k.richText == richText && k.color == color && k.text == text)
+    return layout_;
+  k.text = text;
+  k.font = font;
+  k.resolved = f;
+  k.fontSize = fontSize;
+  k.wrapWidth = wrapWidth;
+  k.lineSpacing = lineSpacing;
+  k.richText = richText;
+  k.color = color;
+  k.valid = true;
+  if (!f) {
+    layout_ = {};
+    return layout_;
+  }
   TextSettings st;
   st.fontSize = fontSize;
   st.color = color;
   st.richText = richText;
   st.lineSpacing = lineSpacing;
-  auto* rt = GetComponent<RectTransform>();
-  if (wrap && rt) st.wrapWidth = rt->rect().width;
-  return LayoutText(*f, text, st);
+  st.wrapWidth = wrapWidth;
+  layout_ = LayoutText(*f, text, st);
+  return layout_;
 }
 
 float Text::preferredWidth() const {
@@ -235,7 +256,7 @@ void Text::Populate(const DrawContext& ctx) {
   tintAlpha.a *= ctx.groupAlpha;
   if (color.a * tintAlpha.a <= 0.0f) return;
   Rect r = ctx.rect ? *ctx.rect : rt->rect();
-  TextLayout L = Layout();
+  const TextLayout& L = CachedLayout(wrap ? r.width : 0.0f);
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + L.height) * 0.5f : r.y + L.height;
   float baseline0 = top - L.ascent;

@@ -118,6 +118,22 @@ class Text : public Graphic, public ITextTarget {
   TextLayout Layout() const;
 
   void Populate(const DrawContext& ctx) override;
+
+ private:
+  // Laying a text out is most of drawing it; a board's text changes far less often than it is drawn.
+  struct LayoutKey {
+    std::string text;
+    std::shared_ptr<Font> font;  // held, so a new font cannot reuse the address
+    Font* resolved = nullptr;
+    float fontSize = 0, wrapWidth = 0, lineSpacing = 0;
+    Color color{};
+    bool richText = false;
+    bool valid = false;
+  };
+  /// The layout for the current settings at this wrap width, redone only when one changed.
+  const TextLayout& CachedLayout(float wrapWidth) const;
+  mutable LayoutKey key_;
+  mutable TextLayout layout_;
 };
 
 }  // namespace eng::ui

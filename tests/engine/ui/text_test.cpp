@@ -85,6 +85,47 @@ TEST_F(TextTest, AlignmentPlacesGlyphsInTheRectangle) {
   EXPECT_NEAR((c.x + c.y) * 0.5f, 540, 6.0f);
 }
 
+// Drawing reuses the last layout; every setting it depends on must still show at once.
+TEST_F(TextTest, DrawnTextFollowsEachChangeAfterBeingDrawn) {
+  Text* t = MakeText("Go", 40, {600, 200});
+  t->alignment = TextAnchor::MiddleLeft;
+  struct Drawn {
+    size_t quads;
+    float width, height;
+    Color first;
+  };
+  auto draw = [&] {
+    auto data = EventSystem::current().BuildDrawData();
+    const auto& v = data.front().list.vertices;
+    Vec2 lo{1e9f}, hi{-1e9f};
+    for (auto& x : v) {
+      lo = glm::min(lo, Vec2(x.position));
+      hi = glm::max(hi, Vec2(x.position));
+    }
+    return Drawn{v.size() / 4, hi.x - lo.x, hi.y - lo.y, v.empty() ? Color(0) : v.front().color};
+  };
+  Drawn a = draw();
+  EXPECT_EQ(a.quads, 2u);
+  t->text = "Gone";
+  EXPECT_EQ(draw().quads, 4u);
+  float wide = draw().width;
+  t->fontSize = 80;
+  EXPECT_GT(draw().width, wide * 1.8f);
+  t->fontSize = 40;
+  t->text = "one two three four";
+  float oneLine = draw().height;
+  t->GetComponent<RectTransform>()->sizeDelta = {150, 200};  // narrower: wraps onto more lines
+  EXPECT_GT(draw().height, oneLine * 2);
+  t->color = Colors::red;
+  EXPECT_EQ(draw().first, Colors::red);
+  t->richText = true;
+  t->text = "<color=#00ff00>A</color>";
+  EXPECT_EQ(draw().quads, 1u);
+  EXPECT_EQ(draw().first, Color(0, 1, 0, 1));
+  t->richText = false;
+  EXPECT_GT(draw().quads, 1u);  // the tags show as characters
+}
+
 TEST_F(TextTest, MissingFontLogsAndDrawsNothing) {
   LogCapture log;
   EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
