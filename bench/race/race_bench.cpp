@@ -6,6 +6,7 @@
 //     a display); counters: CPU per rendered frame (median, p99), 3D and UI draw calls.
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "engine/render/render_internal.h"
 #include "engine/ui/ui.h"
 #include "race/actors/joystick_visual.h"
 #include "race/actors/person_manager.h"
@@ -133,6 +134,81 @@ void BM_HeadlessRaces(benchmark::State& state) {
   state.counters["human_won"] = won;
 }
 
+// Forwards to the real backend, adding up this thread's CPU time inside it: the GL driver's
+// work (llvmpipe transforms vertices on the calling thread) as against ours.
+class TimedBackend final : public RenderBackend {
+ public:
+  explicit TimedBackend(std::unique_ptr<RenderBackend> inner) : inner_(std::move(inner)) {}
+  double seconds = 0;
+  std::unique_ptr<RenderBackend> Release() { return std::move(inner_); }
+
+  bool isNull() const override { return inner_->isNull(); }
+  void BeginFrame(int w, int h) override { Timed([&] { inner_->BeginFrame(w, h); }); }
+  void BeginCamera(const CameraView& v, const FrameLighting& l, const CameraTarget& t) override {
+    Timed([&] { inner_->BeginCamera(v, l, t); });
+  }
+  void UploadInstances(const std::vector<InstanceData>& i) override { Timed([&] { inner_->UploadInstances(i); }); }
+  void DrawMeshes(const Mesh& m, Mesh::SubMesh r, const Material& mat, uint32_t first, int count) override {
+    Timed([&] { inner_->DrawMeshes(m, r, mat, first, count); });
+  }
+  void UploadStream(const std::vector<StreamVertex>& v, const std::vector<uint32_t>& i) override {
+    Timed([&] { inner_->UploadStream(v, i); });
+  }
+  void DrawStream(const StreamDraw& d) override { Timed([&] { inner_->DrawStream(d); }); }
+  void DrawProjected(const Mesh& m, const Mat4& model, const ProjectorDraw& p) override {
+    Timed([&] { inner_->DrawProjected(m, model, p); });
+  }
+  void EndCamera() override { Timed([&] { inner_->EndCamera(); }); }
+  bool ReadScreen(Image& out) override { return inner_->ReadScreen(out); }
+  bool ReadTexture(const RenderTexture& t, std::vector<uint8_t>& rgba) override { return inner_->ReadTexture(t, rgba); }
+
+ private:
+  template <class F>
+  void Timed(F&& f) {
+    const double c0 = ThreadCpuSeconds();
+    f();
+    seconds += ThreadCpuSeconds() - c0;
+  }
+  std::unique_ptr<RenderBackend> inner_;
+};
+
+// Where a rendered frame's CPU goes, measured in a separate run of frames since the clock
+// reads themselves cost: the 3D pass (and the GL backend's part of it), the UI pass, the
+// buffer swap, and the rest (game logic, physics, animation).
+void MeasureFrameParts(Engine& engine, benchmark::State& state, int frames) {
+  auto& service = RenderService::Get();
+  auto timed = std::make_unique<TimedBackend>(std::move(service.backend));
+  TimedBackend* backend = timed.get();
+  service.backend = std::move(timed);
+  double mark = 0;
+  FrameTimes render3d, gl3d, ui, present, total;
+  double partStart = 0, glBefore = 0;
+  std::vector<Engine::HookId> hooks;
+  auto at = [&](int order, std::function<void()> fn) { hooks.push_back(engine.AddHook(Engine::Phase::Render, std::move(fn), order)); };
+  at(-1, [&] { partStart = ThreadCpuSeconds(); glBefore = backend->seconds; });
+  at(1, [&] {
+    render3d.Add(ThreadCpuSeconds() - partStart);
+    gl3d.Add(backend->seconds - glBefore);
+  });
+  at(499, [&] { partStart = ThreadCpuSeconds(); });
+  at(501, [&] { ui.Add(ThreadCpuSeconds() - partStart); });
+  at(999, [&] { partStart = ThreadCpuSeconds(); });
+  at(1001, [&] { present.Add(ThreadCpuSeconds() - partStart); });
+  for (int i = 0; i < frames; ++i) {
+    mark = ThreadCpuSeconds();
+    engine.RunFrames(1);
+    total.Add(ThreadCpuSeconds() - mark);
+  }
+  for (auto id : hooks) engine.RemoveHook(id);
+  service.backend = backend->Release();
+  const double r = render3d.Quantile(0.5), g = gl3d.Quantile(0.5), u = ui.Quantile(0.5), p = present.Quantile(0.5);
+  state.counters["part_3d_us"] = r * 1e6;
+  state.counters["part_3d_gl_us"] = g * 1e6;
+  state.counters["part_ui_us"] = u * 1e6;
+  state.counters["part_swap_us"] = p * 1e6;
+  state.counters["part_rest_us"] = std::max(0.0, total.Quantile(0.5) - r - u - p) * 1e6;
+}
+
 void BM_RenderedRaceFrame(benchmark::State& state) {
   Log::SetEchoLevel(LogLevel::Error);
   EngineConfig cfg;
@@ -166,11 +242,14 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
     Render::RequestScreenshot(shot);
     engine.RunFrames(1);
   }
+  const RenderStats drawn = Render::stats();
   size_t uiDraws = 0;
   for (auto& c : ui::EventSystem::current().BuildDrawData()) uiDraws += c.list.commands.size();
+  MeasureFrameParts(engine, state, 300);
   state.counters["frame_cpu_median_us"] = frames.Quantile(0.5) * 1e6;
   state.counters["frame_cpu_p99_us"] = frames.Quantile(0.99) * 1e6;
-  state.counters["drawCalls3d"] = Render::stats().drawCalls;
+  state.counters["drawCalls3d"] = drawn.drawCalls;
+  state.counters["triangles3d"] = drawn.triangles;
   state.counters["drawCallsUi"] = static_cast<double>(uiDraws);
   state.counters["peak_rss_MB"] = PeakRssMb();
   Window::Close();

@@ -197,7 +197,7 @@ class GLBackend final : public RenderBackend {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(InstanceData)), v.data(), GL_STREAM_DRAW);
   }
 
-  void DrawMeshes(const Mesh& mesh, int sub, const Material& mat, uint32_t first, int count) override {
+  void DrawMeshes(const Mesh& mesh, Mesh::SubMesh s, const Material& mat, uint32_t first, int count) override {
     GpuMesh* g = Upload(mesh);
     if (!g || count <= 0) return;
     UseProgram(mesh_);
@@ -211,7 +211,6 @@ class GLBackend final : public RenderBackend {
     Bind(tex ? tex.get() : white_.get());
     BindVao(g->vao);
     PointInstances(*g, instances_, static_cast<size_t>(first) * sizeof(InstanceData));
-    Mesh::SubMesh s = mesh.GetSubMesh(sub);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(s.indexStart) * 4), count);
   }

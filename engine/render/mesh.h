@@ -33,6 +33,8 @@ struct Vertex {
   Vec2 uv{0};
 };
 
+struct MeshClusters;
+
 /// Opaque GPU copy of a mesh or texture, owned by the CPU object and made by the GL backend.
 struct GpuResource {
   virtual ~GpuResource() = default;
@@ -65,6 +67,8 @@ class Mesh {
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
 
   mutable std::unique_ptr<GpuResource> gpu;
+  /// The renderer's split of a big mesh into pieces it can cull one by one (made on first draw).
+  mutable std::shared_ptr<MeshClusters> clusters;
 
  private:
   Bounds bounds_;

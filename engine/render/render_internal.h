@@ -41,7 +41,7 @@ uint32_t PackColor(const Color& c);
 
 struct MeshDraw {
   const Mesh* mesh;
-  int subMesh;
+  Mesh::SubMesh range;  // the indices drawn (a sub-mesh, or the seen pieces of a big one)
   const Material* material;
   Mat4 model;
   const Texture* texture = nullptr;  // the material's main texture, looked up once
@@ -85,7 +85,8 @@ struct ProjectorDraw {
 class DrawList {
  public:
   void Clear();
-  void AddMesh(const Mesh* mesh, int sub, const Material* mat, const Mat4& model, int layer, int order, float depth);
+  void AddMesh(const Mesh* mesh, Mesh::SubMesh range, const Material* mat, const Mat4& model, int layer, int order,
+               float depth);
   /// Appends vertices; returns the index of the first one (indices are relative to it).
   uint32_t AddVertices(const StreamVertex* v, size_t n);
   /// Adds a transparent draw of `indices` (relative to `base`).
@@ -124,9 +125,9 @@ class RenderBackend {
   virtual void BeginCamera(const CameraView& view, const FrameLighting& light, const CameraTarget& target) = 0;
   /// Instances of the camera's mesh draws, uploaded once per camera before the first DrawMeshes.
   virtual void UploadInstances(const std::vector<InstanceData>& instances) = 0;
-  /// Draws `count` instances of a sub-mesh from slot `first` of the uploaded instances;
-  /// `mat` gives the state and texture, the instances their colours.
-  virtual void DrawMeshes(const Mesh& mesh, int subMesh, const Material& mat, uint32_t first, int count) = 0;
+  /// Draws `count` instances of an index range of `mesh` from slot `first` of the uploaded
+  /// instances; `mat` gives the state and texture, the instances their colours.
+  virtual void DrawMeshes(const Mesh& mesh, Mesh::SubMesh range, const Material& mat, uint32_t first, int count) = 0;
   /// Vertices and indices of the whole list, uploaded once per camera.
   virtual void UploadStream(const std::vector<StreamVertex>& v, const std::vector<uint32_t>& i) = 0;
   virtual void DrawStream(const StreamDraw& d) = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/render/animator.h"
 #include "engine/render/culling.h"
+#include "engine/render/mesh_clusters.h"
 #include "engine/render/projector.h"
 #include "engine/render/render_internal.h"
 #include "engine/render/virtual_camera.h"
@@ -68,9 +69,28 @@ void MeshRenderer::Submit(DrawList& list, const CameraView& view) {
   const Mat4& model = transform().localToWorldMatrix();
   float depth = view.Depth(Vec3(model[3]));
   int layer = sortingLayerValue();
+  const MeshClusters* pieces = ClustersFor(*m);
   for (int i = 0; i < m->subMeshCount(); ++i) {
     const Material* mat = sharedMaterials[std::min<size_t>(i, sharedMaterials.size() - 1)].get();
-    if (mat) list.AddMesh(m, i, mat, model, layer, sortingOrder, depth);
+    if (!mat) continue;
+    if (!pieces) {
+      list.AddMesh(m, m->GetSubMesh(i), mat, model, layer, sortingOrder, depth);
+      continue;
+    }
+    // Pieces lie in order along the mesh, so the seen ones mostly form one run: one draw each.
+    const MeshClusters::Sub& sub = pieces->subs[static_cast<size_t>(i)];
+    Mesh::SubMesh run{0, 0};
+    for (uint32_t c = sub.first; c < sub.first + sub.count; ++c) {
+      const MeshClusters::Cluster& piece = pieces->clusters[c];
+      if (!view.BoundsVisible(piece.bounds.Transformed(model))) continue;
+      if (run.indexCount > 0 && run.indexStart + run.indexCount == piece.range.indexStart) {
+        run.indexCount += piece.range.indexCount;
+        continue;
+      }
+      if (run.indexCount > 0) list.AddMesh(pieces->reordered.get(), run, mat, model, layer, sortingOrder, depth);
+      run = piece.range;
+    }
+    if (run.indexCount > 0) list.AddMesh(pieces->reordered.get(), run, mat, model, layer, sortingOrder, depth);
   }
 }
 
@@ -262,7 +282,9 @@ void RenderService::RenderCamera(Camera& cam, const FrameLighting& light) {
 namespace {
 // Opaque draws of one mesh whose materials differ only in colour share an instanced call.
 bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
-  if (a.mesh != b.mesh || a.subMesh != b.subMesh || a.texture != b.texture) return false;
+  if (a.mesh != b.mesh || a.range.indexStart != b.range.indexStart || a.range.indexCount != b.range.indexCount ||
+      a.texture != b.texture)
+    return false;
   if (a.material == b.material) return a.material->enableInstancing;
   const Material& x = *a.material;
   const Material& y = *b.material;
@@ -279,7 +301,8 @@ void RenderService::SubmitOpaque() {
     if (a.material->doubleSided != b.material->doubleSided) return a.material->doubleSided < b.material->doubleSided;
     if (a.texture != b.texture) return a.texture < b.texture;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    if (a.range.indexStart != b.range.indexStart) return a.range.indexStart < b.range.indexStart;
+    if (a.range.indexCount != b.range.indexCount) return a.range.indexCount < b.range.indexCount;
     if (a.material->enableInstancing != b.material->enableInstancing) return a.material->enableInstancing;
     return a.material < b.material;
   });
@@ -300,11 +323,11 @@ void RenderService::SubmitOpaque() {
     }
   if (!instances_.empty()) backend->UploadInstances(instances_);
   for (const Batch& b : batches_) {
-    backend->DrawMeshes(*b.draw->mesh, b.draw->subMesh, *b.draw->material, b.first, b.count);
+    backend->DrawMeshes(*b.draw->mesh, b.draw->range, *b.draw->material, b.first, b.count);
     ++stats.drawCalls;
     if (b.count > 1) ++stats.instancedDraws;
     stats.instances += b.count;
-    stats.triangles += static_cast<int>(b.draw->mesh->GetSubMesh(b.draw->subMesh).indexCount / 3) * b.count;
+    stats.triangles += static_cast<int>(b.draw->range.indexCount / 3) * b.count;
   }
 }
 
@@ -343,8 +366,8 @@ void RenderService::SubmitTransparent() {
   if (!list_.vertices.empty()) backend->UploadStream(list_.vertices, sortedIndices_);
   for (auto& d : tr) {
     if (d.isMesh) {
-      backend->DrawMeshes(*d.mesh.mesh, d.mesh.subMesh, *d.mesh.material, d.instance, 1);
-      stats.triangles += static_cast<int>(d.mesh.mesh->GetSubMesh(d.mesh.subMesh).indexCount / 3);
+      backend->DrawMeshes(*d.mesh.mesh, d.mesh.range, *d.mesh.material, d.instance, 1);
+      stats.triangles += static_cast<int>(d.mesh.range.indexCount / 3);
       ++stats.instances;
     } else {
       backend->DrawStream(d.stream);
@@ -417,8 +440,9 @@ void DrawList::Clear() {
   indices.clear();
 }
 
-void DrawList::AddMesh(const Mesh* mesh, int sub, const Material* mat, const Mat4& model, int layer, int order, float depth) {
-  MeshDraw m{mesh, sub, mat, model, mat->mainTexture().get(), mat->shadingColor()};
+void DrawList::AddMesh(const Mesh* mesh, Mesh::SubMesh range, const Material* mat, const Mat4& model, int layer, int order,
+                       float depth) {
+  MeshDraw m{mesh, range, mat, model, mat->mainTexture().get(), mat->shadingColor()};
   if (mat->transparent()) transparent.push_back({layer, order, depth, true, m, {}});
   else opaque.push_back(m);
 }
@@ -447,7 +471,7 @@ class NullBackend final : public RenderBackend {
   void BeginFrame(int, int) override {}
   void BeginCamera(const CameraView&, const FrameLighting&, const CameraTarget&) override {}
   void UploadInstances(const std::vector<InstanceData>&) override {}
-  void DrawMeshes(const Mesh&, int, const Material&, uint32_t, int) override {}
+  void DrawMeshes(const Mesh&, Mesh::SubMesh, const Material&, uint32_t, int) override {}
   void UploadStream(const std::vector<StreamVertex>&, const std::vector<uint32_t>&) override {}
   void DrawStream(const StreamDraw&) override {}
   void DrawProjected(const Mesh&, const Mat4&, const ProjectorDraw&) override {}

@@ -25,7 +25,7 @@ class RecordingBackend final : public RenderBackend {
   void BeginFrame(int, int) override {}
   void BeginCamera(const CameraView&, const FrameLighting&, const CameraTarget&) override {}
   void UploadInstances(const std::vector<InstanceData>& v) override { instances = v; }
-  void DrawMeshes(const Mesh&, int, const Material& m, uint32_t first, int n) override {
+  void DrawMeshes(const Mesh&, Mesh::SubMesh, const Material& m, uint32_t first, int n) override {
     calls->push_back({"mesh", n, m.name});
     EXPECT_LE(first + n, instances.size());
   }
@@ -326,6 +326,48 @@ TEST_F(RendererTest, NeighbouringTextsDrawInOneCallWithoutChangingTheOrder) {
   std::vector<std::string> order;
   for (auto& c : calls) order.push_back(c.what + ":" + c.material);
   EXPECT_EQ(order, (std::vector<std::string>{"stream:Text", "mesh:Glass", "stream:Text"}));
+}
+
+}  // namespace
+}  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+// A long strip of 4000 triangles running away from the camera along +z.
+std::shared_ptr<Mesh> LongStrip(float length) {
+  MeshBuilder b;
+  const int quads = 2000;
+  for (int i = 0; i < quads; ++i) {
+    float z0 = length * i / quads, z1 = length * (i + 1) / quads;
+    b.AddQuad({-1, -1, z0}, {-1, -1, z1}, {1, -1, z1}, {1, -1, z0});
+  }
+  return b.Build("Strip");
+}
+
+TEST_F(RendererTest, BigMeshesDrawOnlyThePiecesInView) {
+  auto strip = LongStrip(2000);
+  MeshRenderer* r = Place(strip, Material::Lit(Colors::gray, "Strip"), {0, 0, -500});
+  engine->RunFrames(1);
+  // The camera looks down +z from z = -10 with its far plane at 1000: the part behind it and
+  // the part past the far plane are left out, in one draw.
+  const int drawn = Render::stats().triangles;
+  EXPECT_EQ(Render::stats().drawCalls, 1);
+  EXPECT_GT(drawn, 1000);
+  EXPECT_LT(drawn, 3000);
+  // Moved wholly into view, it all draws; a mesh that keeps changing is drawn whole too.
+  r->transform().SetPosition({0, 0, 0});
+  r->transform().SetLocalScale({1, 1, 0.1f});
+  engine->RunFrames(1);
+  EXPECT_EQ(Render::stats().triangles, 4000);
+  r->transform().SetLocalScale({1, 1, 1});
+  r->transform().SetPosition({0, 0, -500});
+  for (int i = 0; i < 3; ++i) {
+    strip->vertices[0].position.y -= 0.01f;
+    strip->MarkChanged();
+    engine->RunFrames(1);
+  }
+  EXPECT_EQ(Render::stats().triangles, 4000);
 }
 
 }  // namespace
