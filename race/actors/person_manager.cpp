@@ -36,6 +36,8 @@ void PersonManager::Init(int filterId, std::shared_ptr<race::PlayerVisualData> d
   // A scene built in one go wakes its stickmen (which make their animators) only once it is
   // complete, so the builder cannot hand the animator over: take it from the body then.
   if (!Animator && StickmanController) Animator = StickmanController->GetComponentInChildren<eng::Animator>();
+  // Off screen a racer's bones need not move; its state, events and root motion still do.
+  if (Animator) Animator->cullingMode = eng::AnimatorCullingMode::CullUpdateTransforms;
   _isHuman = dynamic_cast<HumanController*>(StickmanController.get()) != nullptr;
   if (PlayerWallet) PlayerWallet->Init(this);
   if (StickmanController) StickmanController->Init(this);
