@@ -108,6 +108,8 @@ void BM_HeadlessRaces(benchmark::State& state) {
     cfg.seed = seed;
     // Kept to the end of the process: one engine per iteration, and teardown is not measured.
     Engine& engine = *new Engine(cfg);
+    // As the game's --headless: nobody looks at these frames, so no camera walk.
+    Render::settings().drawWithoutGpu = false;
     AutoplayBot* bot = BuildRace(seed++);
     if (!bot) {
       state.SkipWithError("the course could not be built");
