@@ -2,6 +2,8 @@
 // explicit layout call, and the pointer-over-UI answer is reused only while it still holds.
 #include "ui_fixture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace eng::ui::testing {
 namespace {
 
@@ -86,6 +88,34 @@ TEST_F(LayoutWalkTest, SubtreesThatCannotBeHitStillGetTheirLayout) {
   EXPECT_FALSE(Hits({540 - 300 + 190, 960 + 110}, masked->gameObject()));  // above the view's top edge
   view->sizeDelta = {400, 400};
   EXPECT_TRUE(Hits({540 - 300 + 190, 960 + 190}, masked->gameObject()));
+}
+
+TEST_F(LayoutWalkTest, WorldBoardIsHitThroughItsCameraUnderTheOverlay) {
+  // A camera at the origin looking along +z, 90 degrees vertical field, square 1000 px picture.
+  CameraView cam;
+  cam.pixelRect = {0, 0, 1000, 1000};
+  cam.projection = glm::perspectiveLH(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+  cam.view = glm::lookAtLH(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  Canvas* board = CreateCanvas("Board", RenderMode::WorldSpace);
+  board->camera = [cam] { return std::optional<CameraView>(cam); };
+  board->sortingOrder = -1;
+  board->rectTransform()->sizeDelta = {4, 4};
+  board->transform().SetPosition({0, 0, 10});
+  RectTransform* pad = Element("Pad", board->rectTransform(), {1, 0}, {2, 2});  // x 0..2 at z 10
+  With<Image>(pad);
+  auto hits = EventSystem::current().RaycastAll({550, 500});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject.get(), &pad->gameObject());
+  EXPECT_NEAR(hits[0].worldPosition.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(hits[0].worldPosition.z, 10.0f, 1e-3f);
+  EXPECT_FALSE(Hits({450, 500}, pad->gameObject()));
+  // An overlay element over the same pixel is hit first.
+  RectTransform* cover = Element("Cover", root, {550 - 540, 500 - 960}, {40, 40});
+  With<Image>(cover);
+  hits = EventSystem::current().RaycastAll({550, 500});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject.get(), &cover->gameObject());
+  EXPECT_EQ(hits[1].gameObject.get(), &pad->gameObject());
 }
 
 TEST_F(LayoutWalkTest, PointerOverAnswerFollowsChangesWithinAFrame) {
