@@ -119,6 +119,16 @@ class GLBackend final : public RenderBackend {
     glBindVertexArray(0);
     white_ = std::make_shared<Texture>(2, 2, Color(1));
     uMeshLit_ = U(mesh_, "uLit");
+    uMesh_ = {U(mesh_, "uViewProj"), U(mesh_, "uLightDir"), U(mesh_, "uLightColor"), U(mesh_, "uAmbient"),
+              U(mesh_, "uFog"), U(mesh_, "uFogColor"), U(mesh_, "uFogRange"), U(mesh_, "uCamPos")};
+    uStreamViewProj_ = U(stream_, "uViewProj");
+    uProjectorViewProj_ = U(projector_, "uViewProj");
+    // Every program samples unit 0.
+    for (GLuint p : {mesh_, stream_, projector_}) {
+      glUseProgram(p);
+      glUniform1i(U(p, "uTex"), 0);
+    }
+    glUseProgram(0);
     uStreamColor_ = U(stream_, "uColor");
     uProjector_ = U(projector_, "uProjector");
     uProjectorDir_ = U(projector_, "uDir");
@@ -170,21 +180,18 @@ class GLBackend final : public RenderBackend {
 
     const float* vp = glm::value_ptr(view.viewProj);
     glUseProgram(mesh_);
-    glUniformMatrix4fv(U(mesh_, "uViewProj"), 1, GL_FALSE, vp);
-    glUniform3fv(U(mesh_, "uLightDir"), 1, glm::value_ptr(Normalized(light.lightDirection)));
-    glUniform3fv(U(mesh_, "uLightColor"), 1, glm::value_ptr(Vec3(light.lightColor)));
-    glUniform3fv(U(mesh_, "uAmbient"), 1, glm::value_ptr(Vec3(light.ambient)));
-    glUniform1i(U(mesh_, "uFog"), light.fog ? 1 : 0);
-    glUniform3fv(U(mesh_, "uFogColor"), 1, glm::value_ptr(Vec3(light.fogColor)));
-    glUniform2f(U(mesh_, "uFogRange"), light.fogStart, light.fogEnd);
-    glUniform3fv(U(mesh_, "uCamPos"), 1, glm::value_ptr(view.position));
-    glUniform1i(U(mesh_, "uTex"), 0);
+    glUniformMatrix4fv(uMesh_.viewProj, 1, GL_FALSE, vp);
+    glUniform3fv(uMesh_.lightDir, 1, glm::value_ptr(Normalized(light.lightDirection)));
+    glUniform3fv(uMesh_.lightColor, 1, glm::value_ptr(Vec3(light.lightColor)));
+    glUniform3fv(uMesh_.ambient, 1, glm::value_ptr(Vec3(light.ambient)));
+    glUniform1i(uMesh_.fog, light.fog ? 1 : 0);
+    glUniform3fv(uMesh_.fogColor, 1, glm::value_ptr(Vec3(light.fogColor)));
+    glUniform2f(uMesh_.fogRange, light.fogStart, light.fogEnd);
+    glUniform3fv(uMesh_.camPos, 1, glm::value_ptr(view.position));
     glUseProgram(stream_);
-    glUniformMatrix4fv(U(stream_, "uViewProj"), 1, GL_FALSE, vp);
-    glUniform1i(U(stream_, "uTex"), 0);
+    glUniformMatrix4fv(uStreamViewProj_, 1, GL_FALSE, vp);
     glUseProgram(projector_);
-    glUniformMatrix4fv(U(projector_, "uViewProj"), 1, GL_FALSE, vp);
-    glUniform1i(U(projector_, "uTex"), 0);
+    glUniformMatrix4fv(uProjectorViewProj_, 1, GL_FALSE, vp);
     glActiveTexture(GL_TEXTURE0);
     // Other GL users (the UI) ran since the last camera: forget what we think is bound.
     state_ = {};
@@ -443,6 +450,10 @@ class GLBackend final : public RenderBackend {
 
   GLuint mesh_ = 0, stream_ = 0, projector_ = 0;
   GLuint instances_ = 0, projectorInstance_ = 0, streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+  struct MeshUniforms {
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, fogRange = -1, camPos = -1;
+  } uMesh_;
+  GLint uStreamViewProj_ = -1, uProjectorViewProj_ = -1;
   GLint uMeshLit_ = -1, uStreamColor_ = -1, uProjector_ = -1, uProjectorDir_ = -1, uProjectorColor_ = -1;
   State state_;
   std::shared_ptr<Texture> white_;

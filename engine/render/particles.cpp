@@ -233,9 +233,8 @@ void ParticleSystem::Submit(DrawList& list, const CameraView& view) {
   bool world = simulationSpace == ParticleSystemSimulationSpace::World;
   const Mat4& m = transform().localToWorldMatrix();
   float scale = world ? 1.0f : transform().lossyScale().x;
-  std::vector<StreamVertex> verts;
-  verts.reserve(particles_.size() * 4);
-  scratchI_.clear();
+  StreamScratch& scratch = Scratch();
+  std::vector<StreamVertex>& verts = scratch.vertices;
   for (auto& p : particles_) {
     float life = 1.0f - p.remainingLifetime / p.startLifetime;
     Color c = p.startColor;
@@ -251,11 +250,11 @@ void ParticleSystem::Submit(DrawList& list, const CameraView& view) {
     verts.push_back({centre - r + u, col, {0, 1}});
     verts.push_back({centre + r + u, col, {1, 1}});
     verts.push_back({centre + r - u, col, {1, 0}});
-    scratchI_.insert(scratchI_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    scratch.indices.insert(scratch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   uint32_t base = list.AddVertices(verts.data(), verts.size());
   const Material* mat = sharedMaterial().get();
-  list.AddStream(base, scratchI_, mat, mat->mainTexture().get(), false, sortingLayerValue(), sortingOrder,
+  list.AddStream(base, scratch.indices, mat, mat->mainTexture().get(), false, sortingLayerValue(), sortingOrder,
                  view.Depth(transform().position()));
 }
 

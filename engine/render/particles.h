@@ -130,7 +130,6 @@ class ParticleSystem final : public Renderer {
   Vec3 lastPosition_{0};
   bool hasLastPosition_ = false;
   Random::Generator rng_;
-  std::vector<uint32_t> scratchI_;
 };
 
 }  // namespace eng

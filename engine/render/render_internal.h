@@ -39,6 +39,14 @@ struct StreamVertex {
 };
 uint32_t PackColor(const Color& c);
 
+/// Buffers for renderers that build camera-facing geometry, kept from frame to frame so a
+/// steady frame allocates nothing; empty on return.
+struct StreamScratch {
+  std::vector<StreamVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+StreamScratch& Scratch();
+
 struct MeshDraw {
   const Mesh* mesh;
   Mesh::SubMesh range;  // the indices drawn (a sub-mesh, or the seen pieces of a big one)

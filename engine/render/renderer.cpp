@@ -433,6 +433,13 @@ uint32_t PackColor(const Color& c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
+StreamScratch& Scratch() {
+  thread_local StreamScratch s;
+  s.vertices.clear();
+  s.indices.clear();
+  return s;
+}
+
 void DrawList::Clear() {
   opaque.clear();
   transparent.clear();

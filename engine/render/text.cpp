@@ -122,7 +122,9 @@ void WorldText::Submit(DrawList& list, const CameraView& view) {
   if (text.empty()) return;
   if (!font) font = Font::Default();
   if (!font || !sharedMaterial()) return;
-  std::vector<std::string> rows{""};
+  thread_local std::vector<std::string> rows;
+  rows.resize(1);
+  rows[0].clear();
   for (char ch : text) {
     if (ch == '\n') rows.emplace_back();
     else rows.back() += ch;
@@ -133,8 +135,9 @@ void WorldText::Submit(DrawList& list, const CameraView& view) {
   float vAlign = 1.0f - (a / 3) * 0.5f;   // 1 upper, 0.5 middle, 0 lower
   float totalH = font->lineHeight() * rows.size();
   uint32_t col = PackColor(color);
-  std::vector<StreamVertex> v;
-  std::vector<uint32_t> idx;
+  StreamScratch& scratch = Scratch();
+  std::vector<StreamVertex>& v = scratch.vertices;
+  std::vector<uint32_t>& idx = scratch.indices;
   Vec3 origin = transform().position();
   float sc = transform().lossyScale().x;
   for (size_t r = 0; r < rows.size(); ++r) {

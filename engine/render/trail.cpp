@@ -42,8 +42,9 @@ void TrailRenderer::Submit(DrawList& list, const CameraView& view) {
   if (emitting && (pts.empty() || Distance(pts.back().position, transform().position()) > 1e-4f))
     pts.push_back({transform().position(), now});
   if (pts.size() < 2 || !sharedMaterial()) return;
-  std::vector<StreamVertex> v;
-  std::vector<uint32_t> idx;
+  StreamScratch& scratch = Scratch();
+  std::vector<StreamVertex>& v = scratch.vertices;
+  std::vector<uint32_t>& idx = scratch.indices;
   for (size_t i = 0; i < pts.size(); ++i) {
     float age = Mathf::Clamp01((now - pts[i].born) / std::max(1e-3f, time));
     Vec3 along = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <map>
+#include <vector>
 
 namespace eng::ui::detail {
 
@@ -19,6 +20,10 @@ struct GlBackend {
     int channels = 4;
   };
   std::map<TextureId, Tex> textures;
+  // The frame's canvases joined, kept between frames so steady frames allocate nothing.
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<uint32_t> firstIndex;  // of each canvas in `indices`
 };
 
 namespace {
@@ -121,20 +126,38 @@ void DestroyGlBackend(GlBackend* b) {
 }
 
 void RenderGl(GlBackend* b, const std::vector<CanvasDrawData>& canvases) {
-  GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
-            scissor = glIsEnabled(GL_SCISSOR_TEST);
-  GLboolean depthMask = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  // Every canvas goes into one vertex and one index upload; draws then pick their ranges.
+  auto& verts = b->vertices;
+  auto& idx = b->indices;
+  verts.clear();
+  idx.clear();
+  b->firstIndex.clear();
+  for (const CanvasDrawData& c : canvases) {
+    auto base = static_cast<uint32_t>(verts.size());
+    b->firstIndex.push_back(static_cast<uint32_t>(idx.size()));
+    verts.insert(verts.end(), c.list.vertices.begin(), c.list.vertices.end());
+    for (uint32_t i : c.list.indices) idx.push_back(base + i);
+  }
+  if (idx.empty()) return;
   glViewport(0, 0, Screen::width(), Screen::height());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
+  glDisable(GL_SCISSOR_TEST);
   glUseProgram(b->program);
   glUniform1i(b->uTex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(b->vao);
-  for (const CanvasDrawData& c : canvases) {
+  glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
+  GLuint boundTex = 0;
+  int alphaOnly = -1, scissor = 0;
+  Rect scissorRect{};
+  for (size_t ci = 0; ci < canvases.size(); ++ci) {
+    const CanvasDrawData& c = canvases[ci];
     if (c.list.empty()) continue;
     // World boards hide behind the 3D scene; overlays draw over everything.
     if (c.worldSpace) {
@@ -144,36 +167,44 @@ void RenderGl(GlBackend* b, const std::vector<CanvasDrawData>& canvases) {
       glDisable(GL_DEPTH_TEST);
     }
     glUniformMatrix4fv(b->uMvp, 1, GL_FALSE, glm::value_ptr(c.viewProjection));
-    glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.list.vertices.size() * sizeof(UiVertex)),
-                 c.list.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.list.indices.size() * sizeof(uint32_t)),
-                 c.list.indices.data(), GL_STREAM_DRAW);
+    const uint32_t offset = b->firstIndex[ci];
     for (const UiDrawCmd& cmd : c.list.commands) {
       if (cmd.indexCount == 0) continue;
       auto& tex = Upload(*b, cmd.texture);
-      glBindTexture(GL_TEXTURE_2D, tex.id);
-      glUniform1i(b->uAlphaOnly, tex.channels == 1 ? 1 : 0);
+      if (tex.id != boundTex) {
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        boundTex = tex.id;
+      }
+      int alpha = tex.channels == 1 ? 1 : 0;
+      if (alpha != alphaOnly) {
+        glUniform1i(b->uAlphaOnly, alpha);
+        alphaOnly = alpha;
+      }
       if (cmd.clipped) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(cmd.clip.x), static_cast<GLint>(cmd.clip.y),
-                  static_cast<GLsizei>(cmd.clip.width + 0.5f), static_cast<GLsizei>(cmd.clip.height + 0.5f));
-      } else {
+        if (!scissor) glEnable(GL_SCISSOR_TEST);
+        if (!scissor || cmd.clip.x != scissorRect.x || cmd.clip.y != scissorRect.y || cmd.clip.width != scissorRect.width ||
+            cmd.clip.height != scissorRect.height)
+          glScissor(static_cast<GLint>(cmd.clip.x), static_cast<GLint>(cmd.clip.y),
+                    static_cast<GLsizei>(cmd.clip.width + 0.5f), static_cast<GLsizei>(cmd.clip.height + 0.5f));
+        scissor = 1;
+        scissorRect = cmd.clip;
+      } else if (scissor) {
         glDisable(GL_SCISSOR_TEST);
+        scissor = 0;
       }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(offset + cmd.firstIndex) * sizeof(uint32_t)));
     }
   }
   glBindVertexArray(0);
   glUseProgram(0);
-  // Leave the state as the renderer had it.
-  glDepthMask(depthMask);
-  depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-  cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-  blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-  scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+  // Back to the 3D renderer's defaults (it sets its own state again at each camera; asking GL
+  // for the old values would stall a threaded driver).
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace eng::ui::detail
