@@ -235,7 +235,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   ui::Image* rewardCoin = MakeImage("RewardCoin", win.card, Vec2(150, 150), eng::Color(1), Coin());
   rewardCoin->rectTransform()->anchoredPosition = Vec2(-110, 10);
   ui::Text* reward = MakeText("Reward", win.card, "", 110, kInk, Vec2(300, 160));
-  reward->rectTransform()->anchoredPosition = Vec2(90, 10);
+  reward->rectTransform()->anchoredPosition = Vec2(140, 10);  // a gap after the coin
   reward->alignment = ui::TextAnchor::MiddleLeft;
   auto* success = win.dim->gameObject().AddComponent<SuccessPanel>();
   success->YouWin = &win.title->gameObject();
