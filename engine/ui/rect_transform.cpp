@@ -256,25 +256,16 @@ Rect LayoutStep(const NodeParts& n, const Rect* parentRect) {
   return r;
 }
 
-int LayoutChildren(Transform& t, const Rect* rect) {
-  int count = 0;
+void LayoutChildren(Transform& t, const Rect* rect) {
+  if (!rect) return;  // below an object without a RectTransform nothing is laid out
   for (Transform* c : t.children()) {
     GameObject& go = c->gameObject();
     if (!go.activeSelf()) continue;
-    ++count;
-    if (!rect) {
-      count += LayoutChildren(*c, nullptr);
-      continue;
-    }
     NodeParts n = ScanParts(go);
-    if (n.rect) {
-      Rect r = LayoutStep(n, rect);
-      count += LayoutChildren(*c, &r);
-    } else {
-      count += LayoutChildren(*c, nullptr);
-    }
+    if (!n.rect) continue;
+    Rect r = LayoutStep(n, rect);
+    LayoutChildren(*c, &r);
   }
-  return count;
 }
 
 std::optional<Rect> ParentRectOf(const RectTransform& rt) {

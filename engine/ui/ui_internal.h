@@ -31,6 +31,7 @@ struct NodeParts {
   Graphic* graphic = nullptr;
   int graphicCount = 0;
 };
+/// Finds the object's UI parts (each component type is classified once, then looked up).
 NodeParts ScanParts(const GameObject& go);
 /// The component as a Graphic, or nullptr (a table look-up after the first of each type).
 Graphic* AsGraphic(Component* c);
@@ -50,12 +51,13 @@ void ForEachGraphic(const GameObject& go, const NodeParts& n, F&& f) {
 /// position, layout group. Returns the node's own rectangle.
 Rect LayoutStep(const NodeParts& n, const Rect* parentRect);
 /// Lays out the active children of `t` and everything below them (`t`'s rectangle given, or nullptr
-/// when `t` has no RectTransform: nothing below is laid out then). Returns the active nodes seen.
-int LayoutChildren(Transform& t, const Rect* rect);
+/// when `t` has no RectTransform: nothing below is laid out then).
+void LayoutChildren(Transform& t, const Rect* rect);
 /// The rectangle of a walk's root's parent (nullopt at a UI root), worked out up the chain once.
 std::optional<Rect> ParentRectOf(const RectTransform& rt);
-/// Bumped whenever a layout step moves or resizes something, or the set of canvases changes:
-/// answers cached against it (the pointer-over-UI test) go stale with it.
+/// Bumped whenever a layout step moves or resizes something, a canvas, group or graphic is
+/// switched on or off, or the safe area changes: answers cached against it (the pointer-over-UI
+/// test) go stale with it.
 uint64_t LayoutGeneration();
 void BumpLayoutGeneration();
 /// The camera to use for an element when the caller gave none (a world canvas's own camera).
