@@ -11,46 +11,46 @@ layout(location = 3) in vec2 aUV;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
 out vec4 vColor;
 out vec2 vUV;
-out vec3 vWorld;
+out vec3 vToCamera;
+// Lit per vertex: the low-poly faces are flat, so a face's light is the same at its corners,
+// and the rasteriser has fewer inputs to set up per triangle. Fog stays per pixel, since
+// the sea's few big triangles span the whole fog range.
 void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(aModel) * aNormal;
   // The material colour comes per instance, so one call draws a mesh in many colours.
-  vColor = aTint * aColor;
+  vec4 base = aTint * aColor;
+  if (uLit == 1) {
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    base.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  }
+  vColor = base;
   vUV = aUV;
+  vToCamera = w.xyz - uCamPos;
   gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
-in vec3 vWorld;
+in vec3 vToCamera;
 uniform sampler2D uTex;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform vec3 uCamPos;
 out vec4 oColor;
 void main() {
   vec4 base = vColor * texture(uTex, vUV);
   vec3 c = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
-    c = base.rgb * (uAmbient + uLightColor * d);
-  }
   if (uFog == 1) {
-    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    float f = clamp((length(vToCamera) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     c = mix(c, uFogColor, f);
   }
   oColor = vec4(c, base.a);

@@ -61,6 +61,8 @@ class WindowService final : public EngineService {
     auto backend = MakeGLBackend(&err);
     if (!backend) return fail(err);
     RenderService::Get().backend = std::move(backend);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string(driver) == "offscreen";
     UpdateSize();
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     Engine& e = Engine::Current();
@@ -146,12 +148,17 @@ class WindowService final : public EngineService {
   }
 
   void Present() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver's surface is a pbuffer, whose swap does nothing: without a flush
+    // the GL driver would keep gathering frames it never draws (memory grows every frame).
+    if (offscreen_) glFlush();
   }
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool sdlUp_ = false;
+  bool offscreen_ = false;
   float pixelScale_ = 1.0f;
   Engine* engine_ = nullptr;
   std::vector<Engine::HookId> hooks_;
