@@ -78,6 +78,7 @@ struct SortedDraw {
   MeshDraw mesh;
   StreamDraw stream;
   uint32_t instance = 0;  // mesh draws: its slot in the camera's instance buffer
+  uint32_t seq = 0;       // position when added, so equal draws keep their order
 };
 
 /// Parameters of one projector for the decal pass.
@@ -212,6 +213,10 @@ class RenderService final : public EngineService {
   };
   std::vector<Batch> batches_;
   std::vector<uint32_t> sortedIndices_;
+  // Copies of the lists walked each frame (a callback may change the list), kept to reuse.
+  std::vector<Camera*> cameraScratch_;
+  std::vector<CameraBrain*> brainScratch_;
+  std::vector<CullingGroup*> groupScratch_;
   std::shared_ptr<Material> lineMaterial_;
 };
 

@@ -203,13 +203,15 @@ RenderService* RenderService::Find() {
 void RenderService::UpdateAnimators() { Animator::EvaluateAll(animators, Time::deltaTime(), renderers.size()); }
 
 void RenderService::UpdateBrains() {
-  auto list = brains;
+  auto& list = brainScratch_;
+  list.assign(brains.begin(), brains.end());
   for (CameraBrain* b : list)
     if (b->isActiveAndEnabled()) Engine::InvokeSafely("CameraBrain", [b] { b->ManualUpdate(); });
 }
 
 void RenderService::EvaluateCulling() {
-  auto list = cullingGroups;
+  auto& list = groupScratch_;
+  list.assign(cullingGroups.begin(), cullingGroups.end());
   for (CullingGroup* g : list)
     if (std::find(cullingGroups.begin(), cullingGroups.end(), g) != cullingGroups.end())
       Engine::InvokeSafely("CullingGroup", [g] { g->Evaluate(); });
@@ -239,8 +241,12 @@ void RenderService::Render() {
       break;
     }
 
-  auto cams = cameras;
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // By depth, ties in the order they came (an insertion sort: a handful of cameras, and no
+  // temporary buffer as stable_sort would take).
+  auto& cams = cameraScratch_;
+  cams.assign(cameras.begin(), cameras.end());
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   for (Camera* c : cams)
     if (c->isActiveAndEnabled()) RenderCamera(*c, light);
 
@@ -332,12 +338,14 @@ void RenderService::SubmitOpaque() {
 }
 
 void RenderService::SubmitTransparent() {
-  // Sorting layer, then order, then farthest first.
+  // Sorting layer, then order, then farthest first; equal ones in the order they were added.
   auto& tr = list_.transparent;
-  std::stable_sort(tr.begin(), tr.end(), [](const SortedDraw& a, const SortedDraw& b) {
+  for (size_t i = 0; i < tr.size(); ++i) tr[i].seq = static_cast<uint32_t>(i);
+  std::sort(tr.begin(), tr.end(), [](const SortedDraw& a, const SortedDraw& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
-    return a.depth > b.depth;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.seq < b.seq;
   });
   // Stream indices laid out in drawing order, so neighbours of one material, texture and
   // primitive become one draw without changing what is drawn over what.

@@ -16,6 +16,12 @@ constexpr int kFirst = 32, kCount = 224, kAtlas = 512;
 
 std::vector<uint32_t> Font::DecodeUtf8(const std::string& s) {
   std::vector<uint32_t> out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void Font::DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
+  out.clear();
   for (size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
     int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -34,7 +40,6 @@ std::vector<uint32_t> Font::DecodeUtf8(const std::string& s) {
     out.push_back(ok ? cp : 0xFFFD);
     i += ok ? n : 1;
   }
-  return out;
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
@@ -100,8 +105,10 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp) const {
 }
 
 float Font::MeasureLine(const std::string& s) const {
+  thread_local std::vector<uint32_t> codes;
+  DecodeUtf8(s, codes);
   float w = 0;
-  for (uint32_t cp : DecodeUtf8(s)) w += GetGlyph(cp).advance;
+  for (uint32_t cp : codes) w += GetGlyph(cp).advance;
   return w;
 }
 
@@ -143,7 +150,9 @@ void WorldText::Submit(DrawList& list, const CameraView& view) {
   for (size_t r = 0; r < rows.size(); ++r) {
     float penX = -font->MeasureLine(rows[r]) * hAlign;
     float baseY = totalH * vAlign - font->ascent() - font->lineHeight() * r;
-    for (uint32_t cp : Font::DecodeUtf8(rows[r])) {
+    thread_local std::vector<uint32_t> codes;
+    Font::DecodeUtf8(rows[r], codes);
+    for (uint32_t cp : codes) {
       const Font::Glyph& g = font->GetGlyph(cp);
       if (g.x1 > g.x0) {
         Vec3 q[4] = {{penX + g.x0, baseY + g.y0, 0}, {penX + g.x0, baseY + g.y1, 0},

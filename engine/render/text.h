@@ -33,6 +33,8 @@ class Font {
 
   /// Decodes UTF-8; malformed bytes become U+FFFD.
   static std::vector<uint32_t> DecodeUtf8(const std::string& s);
+  /// The same into `out` (cleared first), for callers that keep the buffer between frames.
+  static void DecodeUtf8(const std::string& s, std::vector<uint32_t>& out);
 
  private:
   float pixelHeight_ = 48, lineHeight_ = 56, ascent_ = 40;
