@@ -30,7 +30,6 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
   Mat4 local = TRS(localPosition_, localRotation_, localScale_);

@@ -15,8 +15,6 @@ namespace {
 // The list being walked: a disable during the walk leaves a hole instead of shifting it.
 std::vector<Animator*>* walking = nullptr;
 bool holes = false;
-// The scene's renderer count this frame; a change tells culling animators to look again.
-size_t frameRendererCount = 0;
 }  // namespace
 
 void Animator::OnEnable() { RenderService::AddTo(RenderService::Get().animators, this); }
@@ -38,12 +36,12 @@ void Animator::OnDisable() {
 void Animator::EvaluateAll(std::vector<Animator*>& list, float dt, size_t rendererCount) {
   std::vector<Animator*>* outer = walking;
   walking = &list;
-  frameRendererCount = rendererCount;
   // Animators enabled during the walk are appended and start next frame.
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Animator* a = list[i];
-    if (a && a->isActiveAndEnabled()) Engine::InvokeSafely("Animator", [a, dt] { a->Advance(dt, frameRendererCount); });
+    if (a && a->isActiveAndEnabled())
+      Engine::InvokeSafely("Animator", [a, dt, rendererCount] { a->Advance(dt, rendererCount); });
   }
   walking = outer;
   if (holes && !walking) {

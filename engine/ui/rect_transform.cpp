@@ -7,7 +7,6 @@
 #include <atomic>
 #include <typeinfo>
 
-
 namespace eng::ui {
 
 RectTransform* RectTransform::parentRect() const {
