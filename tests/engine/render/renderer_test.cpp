@@ -255,12 +255,6 @@ TEST_F(RendererTest, WorldTextWithAMissingFontLogsOnceAndDrawsNothing) {
   for (auto& c : calls) EXPECT_NE(c.material, "Text");
 }
 
-}  // namespace
-}  // namespace eng::testing
-
-namespace eng::testing {
-namespace {
-
 TEST_F(RendererTest, StickmenOfOneColourShareMaterialsEvenWhenColouredAfterAdding) {
   for (int i = 0; i < 3; ++i) {
     GameObject* go = GameObject::Create("Racer");
@@ -272,12 +266,6 @@ TEST_F(RendererTest, StickmenOfOneColourShareMaterialsEvenWhenColouredAfterAddin
   EXPECT_EQ(Render::stats().drawCalls, 4);
   EXPECT_EQ(Render::stats().instances, 18);
 }
-
-}  // namespace
-}  // namespace eng::testing
-
-namespace eng::testing {
-namespace {
 
 TEST_F(RendererTest, OnlyMaterialsThatDifferInColourShareACall) {
   auto box = Meshes::Box();
@@ -327,12 +315,6 @@ TEST_F(RendererTest, NeighbouringTextsDrawInOneCallWithoutChangingTheOrder) {
   for (auto& c : calls) order.push_back(c.what + ":" + c.material);
   EXPECT_EQ(order, (std::vector<std::string>{"stream:Text", "mesh:Glass", "stream:Text"}));
 }
-
-}  // namespace
-}  // namespace eng::testing
-
-namespace eng::testing {
-namespace {
 
 // A long strip of 4000 triangles running away from the camera along +z.
 std::shared_ptr<Mesh> LongStrip(float length) {
