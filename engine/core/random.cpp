@@ -29,6 +29,7 @@ uint32_t Generator::Next() {
 void InitState(uint32_t seed) { Shared().Seed(seed); }
 uint32_t NextUInt() { return Shared().Next(); }
 float value() { return Shared().Value(); }
+double valueDouble() { return Shared().NextDouble(); }
 
 float Range(float min, float max) {
   // Inclusive: scale by 2^24 - 1 steps so max itself can come out.

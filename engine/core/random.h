@@ -22,6 +22,8 @@ Vec3 onUnitSphere();
 Quat rotationUniform();
 /// Raw 32 random bits.
 uint32_t NextUInt();
+/// Uniform double in [0, 1) with all 53 bits of its mantissa random (two draws).
+double valueDouble();
 
 /// A generator state of its own, for callers that must not disturb the shared sequence.
 struct Generator {
@@ -29,6 +31,11 @@ struct Generator {
   void Seed(uint32_t seed);
   uint32_t Next();
   float Value() { return (Next() >> 8) * (1.0f / 16777216.0f); }
+  /// Uniform in [0, 1): 27 high bits of one draw and 26 of the next, so every double k / 2^53 can come out.
+  double NextDouble() {
+    uint64_t hi = Next() >> 5, lo = Next() >> 6;
+    return static_cast<double>((hi << 26) | lo) * (1.0 / 9007199254740992.0);
+  }
   uint32_t x = 0, y = 0, z = 0, w = 0;
 };
 }  // namespace eng::Random

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace eng;
 
 namespace {
@@ -103,4 +105,29 @@ TEST(RandomGenerator, SameSeedSameSequenceAndRangesHoldTheirEnds) {
   }
   EXPECT_TRUE(sawMin && sawMaxMinusOne);
   EXPECT_EQ(Random::Range(3, 3), 3);
+}
+
+TEST(RandomGenerator, DoubleDrawsFillAll53BitsAndStayBelowOne) {
+  Random::InitState(11);
+  std::vector<double> first;
+  bool lowBitSet = false, beyondFloat = false;
+  for (int i = 0; i < 1000; ++i) {
+    double d = Random::valueDouble();
+    if (i < 5) first.push_back(d);
+    ASSERT_GE(d, 0.0);
+    ASSERT_LT(d, 1.0);
+    double scaled = d * 9007199254740992.0;  // 2^53: a whole number for every draw
+    ASSERT_EQ(scaled, std::floor(scaled));
+    lowBitSet |= std::fmod(scaled, 2.0) == 1.0;
+    beyondFloat |= static_cast<double>(static_cast<float>(d)) != d;
+  }
+  EXPECT_TRUE(lowBitSet) << "the last mantissa bit never came out";
+  EXPECT_TRUE(beyondFloat) << "no draw had more precision than a float";
+  Random::InitState(11);
+  for (double d : first) EXPECT_EQ(Random::valueDouble(), d);
+  // Two 32-bit draws per double, from the same sequence as the other draws.
+  Random::InitState(11);
+  Random::NextUInt();
+  Random::NextUInt();
+  EXPECT_EQ(Random::valueDouble(), first[1]);
 }
