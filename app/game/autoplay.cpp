@@ -25,6 +25,14 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
     return 1;
   }
   auto* bot = eng::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
+  // The bot's listeners below hold this function's locals: it must not outlive the call, even
+  // when frames run on after it (the event kit's last deliveries).
+  struct BotScope {
+    eng::ObjectRef<eng::GameObject> object;
+    ~BotScope() {
+      if (object) eng::DestroyImmediate(object.get());
+    }
+  } botScope{&bot->gameObject()};
   bot->Seed(options.seed);
   bot->raceTimeLimit = options.raceTimeLimit;
   // Money collected: every gain of the human's wallet.

@@ -1,5 +1,6 @@
 // The game executable: a window, or --headless for tests, benchmarks and servers.
 #include "app/game/autoplay.h"
+#include "app/game/event_kit_hookup.h"
 #include "app/game/options.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
@@ -14,11 +15,6 @@
 #include <thread>
 
 using namespace eng;
-
-std::vector<GameSceneEntry>& GameScenes() {
-  static std::vector<GameSceneEntry> scenes;
-  return scenes;
-}
 
 namespace {
 void BuildEmptyScene(Scene&) { GameObject::Create("Main"); }
@@ -92,7 +88,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
-  if (opts->autoplay) return RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
+  // Headless runs (tests, benchmarks) keep their figures comparable and screenshots stay pictures:
+  // there the kit runs only when asked for.
+  bool eventKit = wanted == "race" && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
+  if (eventKit) StartEventKit(engine, {.eventsUrl = opts->eventsUrl});
+  if (opts->autoplay) {
+    int result = RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
+    if (eventKit) FlushEventKit(engine);
+    return result;
+  }
 
   long long frameLimit = opts->frames.value_or(-1);
   if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (eventKit) FlushEventKit(engine);
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {
     Log::Error("game: screenshot {} was not written", opts->screenshot);

@@ -1,5 +1,7 @@
 #include "app/game/options.h"
 
+#include "eventkit/config/events_url.h"
+
 #include <charconv>
 
 namespace {
@@ -25,7 +27,9 @@ const char* GameUsage() {
          "            [--screenshot FILE.png] [--size WxH] [--no-vsync] [--data-dir DIR] [--assets DIR]\n"
          "            [--autoplay [--races N]]\n"
          "  --screenshot writes frame N (--frames N, default 60) as PNG and exits; without a display\n"
-         "  it renders through SDL's offscreen driver (EGL).\n";
+         "  it renders through SDL's offscreen driver (EGL).\n"
+         "  --events-url sends the event kit's events and pings to the collector at URL\n"
+         "  (http://127.0.0.1:PORT); headless runs start the event kit only with it.\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
@@ -80,6 +84,11 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
       o.races = n;
     } else if (a == "--no-vsync") {
       o.vsync = false;
+    } else if (a == "--events-url") {
+      if (!value(v)) return std::nullopt;
+      auto url = eventkit::EventsUrl::Normalize(v, &error);
+      if (!url) return std::nullopt;
+      o.eventsUrl = *url;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
