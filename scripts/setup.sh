@@ -8,7 +8,7 @@ packages=(
   libcpp-httplib-dev libstb-dev libglm-dev libfmt-dev libsqlite3-dev uuid-dev libimgui-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
   fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdg-utils ca-certificates chromium
+  xvfb xauth xdg-utils ca-certificates chromium chromium-driver
 )
 
 missing=()
