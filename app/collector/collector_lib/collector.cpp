@@ -1,5 +1,6 @@
 #include "app/collector/collector_lib/collector.h"
 
+#include "app/collector/collector_lib/page.h"
 #include "app/collector/collector_lib/store.h"
 
 #include <httplib.h>
@@ -84,8 +85,6 @@ std::string EscapeHtml(const std::string& text) {
   }
   return out;
 }
-
-std::string PageHtml(const std::vector<StoredEvent>& events, const std::vector<StoredPing>& pings);
 
 // [SECTION] server
 
@@ -226,10 +225,7 @@ bool Collector::Open(std::string* error) {
     Json(res, out);
   });
 
-  svr.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_content(PageHtml(Events("", "", 50), Pings("", 20)), "text/html; charset=utf-8");
-  });
+  AddPageRoutes(svr, impl_->store);
 
   port_ = options_.port > 0 ? (svr.bind_to_port(options_.host, options_.port) ? options_.port : -1)
                             : svr.bind_to_any_port(options_.host);

@@ -3,7 +3,7 @@
 //
 //   POST /ev          batch document; "X-App-Key" must match (401), the document must be valid (400)
 //   POST /ping        a session ping; stored with its headers
-//   GET  /            the latest events and pings (HTML, refreshes every 2 s)
+//   GET  /            the play-testers' page (page.h: counts, filters, live list)
 //   GET  /api/events  JSON; filters ?type=, ?installation_id=, ?limit=
 //   GET  /api/pings   JSON; filters ?installation_id=, ?limit=
 //

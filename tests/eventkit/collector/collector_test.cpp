@@ -127,7 +127,7 @@ TEST_F(CollectorServer, ThePageShowsAPostedEventInHeadlessChromium) {
   std::string cmd = "'" + chromium + "' --headless --disable-gpu --disable-quic --no-first-run"
                     " --disable-background-networking --disable-component-update --disable-sync"
                     " --user-data-dir='" + profile.string() + "'" + (::geteuid() == 0 ? " --no-sandbox" : "") +
-                    " --dump-dom " + c_->baseUrl() + "/ 2>/dev/null";
+                    " --virtual-time-budget=3000 --dump-dom " + c_->baseUrl() + "/ 2>/dev/null";
   std::string dom;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     std::array<char, 4096> buf;
@@ -138,7 +138,7 @@ TEST_F(CollectorServer, ThePageShowsAPostedEventInHeadlessChromium) {
   std::filesystem::remove_all(profile);
   EXPECT_NE(dom.find("page_check"), std::string::npos) << dom.substr(0, 500);
   EXPECT_NE(dom.find("seen in a browser"), std::string::npos);
-  EXPECT_NE(dom.find("<tr class=\"event\">"), std::string::npos);
+  EXPECT_NE(dom.find("data-type=\"page_check\""), std::string::npos) << "the page's script drew the event";
 }
 
 }  // namespace
