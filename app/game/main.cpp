@@ -92,9 +92,13 @@ int main(int argc, char** argv) {
   // there the kit runs only when asked for.
   bool eventKit = wanted == "race" && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
   if (eventKit) StartEventKit(engine, {.eventsUrl = opts->eventsUrl});
+  if (!opts->eventsUrl.empty() && wanted != "race") Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  // A headless run waits for its last events; a window closes at once and leaves them in the
+  // offline store for the next launch.
+  bool flush = eventKit && opts->headless;
   if (opts->autoplay) {
     int result = RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
-    if (eventKit) FlushEventKit(engine);
+    if (flush) FlushEventKit(engine);
     return result;
   }
 
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (eventKit) FlushEventKit(engine);
+  if (flush) FlushEventKit(engine);
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {
     Log::Error("game: screenshot {} was not written", opts->screenshot);
