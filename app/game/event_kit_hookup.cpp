@@ -63,8 +63,12 @@ class EventKitRoot : public eng::Behaviour,
     if (ads_) ads_->UpdateTime(dt);
   }
 
+  // The strategies go while this launcher is still whole: they stop the routines they started here.
   void OnDestroy() override {
     if (pinger_) pinger_->StopPing();
+    critical_.reset();
+    pinger_.reset();
+    ads_.reset();
   }
 
  private:
@@ -94,6 +98,7 @@ class EventKitRoot : public eng::Behaviour,
     events->Init({this, this, this}, false);
     ads_ = std::make_unique<eventkit::AdsEventStrategyImpl>(events);
     fps->Init();
+    critical_ = std::make_shared<eventkit::CriticalFramerateEventSenderImpl>();
     critical_->Init(events, this, fps, settings.criticalFpsLimit, false);
     co_await eng::NextFrame{};
     events->SendApplicationStartEvent(0);
@@ -128,8 +133,7 @@ class EventKitRoot : public eng::Behaviour,
   std::shared_ptr<eventkit::SessionPingerImpl> pinger_;
   std::shared_ptr<eventkit::AdsEventStrategyImpl> ads_;
   // Shared so that the component stays copyable.
-  std::shared_ptr<eventkit::CriticalFramerateEventSenderImpl> critical_ =
-      std::make_shared<eventkit::CriticalFramerateEventSenderImpl>();
+  std::shared_ptr<eventkit::CriticalFramerateEventSenderImpl> critical_;
 };
 
 eng::ObjectRef<EventKitRoot> gRoot;
