@@ -14,7 +14,7 @@ EventValueJson TextOrNull(const NullableText& t) { return t.isNull() ? EventValu
 std::string TextOrEmpty(const NullableText& t) { return t.isNull() ? std::string() : t.get(); }
 }  // namespace
 
-const char* GamestatTypeName(EnumGamestatTypeStd type) {
+std::string GamestatTypeName(EnumGamestatTypeStd type) {
   switch (type) {
     case EnumGamestatTypeStd::None: return "None";
     case EnumGamestatTypeStd::Score: return "Score";
@@ -31,9 +31,7 @@ const char* GamestatTypeName(EnumGamestatTypeStd type) {
     case EnumGamestatTypeStd::HardCurrency: return "HardCurrency";
   }
   // Outside the table the number stands for itself, as an enum's text form does.
-  static thread_local std::string number;
-  number = std::to_string(static_cast<int>(type));
-  return number.c_str();
+  return std::to_string(static_cast<int>(type));
 }
 
 struct EventManagerBehavior::Totals {

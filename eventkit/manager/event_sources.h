@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 
 #include <memory>
+#include <string>
 
 namespace eventkit {
 
@@ -26,7 +27,7 @@ enum class EnumGamestatTypeStd {
   HardCurrency = 12,
 };
 /// The enumerator's name ("SoftCurrency"); the number as text for a value outside the table.
-const char* GamestatTypeName(EnumGamestatTypeStd type);
+std::string GamestatTypeName(EnumGamestatTypeStd type);
 
 /// The game statistics, read by type.
 class GamestatSource {
