@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
+#include "eventkit/sender/game_event_storage.h"
 #include "race/flow/session_info.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +125,8 @@ TEST_F(GameEventsTest, AnAutoplaySessionReachesTheCollectorInOrder) {
     i += 4;
     if (i < types.size() && types[i] == "simulate_ad_display") ++i;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "event-storage-path-3.dat") &&
-               std::filesystem::file_size(dir_ / "event-storage-path-3.dat") > 64)
-      << "everything reached the collector";
+  EXPECT_TRUE(eventkit::GameEventStorage((dir_ / "event-storage-path-3.dat").string()).GetSavedEvents().empty())
+      << "everything reached the collector; nothing waits in the offline store";
   EXPECT_GE(collector_->Pings().size(), 3u) << "a ping every 10 s of a session of several minutes";
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
