@@ -211,7 +211,13 @@ void CoreGameManager::SetupAdvancementStrategy(AdvancementMetric metric, const s
   });
 }
 
-void CoreGameManager::ReloadEverything() { eng::Scenes().LoadScene(0); }
+void CoreGameManager::ReloadEverything() {
+  // This game has no loader scene: its first scene is the one the frame lives in (the
+  // executable picks the build index of its start scene by name).
+  const eng::Scene* own = gameObject().scene();
+  const int index = own && own->buildIndex() >= 0 ? own->buildIndex() : 0;
+  eng::Scenes().LoadScene(index);
+}
 
 void CoreGameManager::OnClearPlayerPref() {
   eng::PlayerPrefs::DeleteAll();

@@ -192,3 +192,28 @@ TEST_F(CoreGameManagerTest, ClearingThePreferencesEmptiesTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreGameManagerTest, AReloadRestartsTheFramesSceneAndKeepsTheOptions) {
+  engine_->scenes().Register(3, "frame", [this](eng::Scene&) { Build(); });
+  engine_->scenes().LoadScene(3);
+  engine_->RunFrames(1);
+  for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
+  ASSERT_TRUE(core->hasGameLoaded());
+  eng::ObjectRef<tpl::CoreGameManager> first(core);
+  eng::ObjectRef<tpl::Options> options(tpl::Options::Instance());
+  InfoGamestat::AddToValueCurrent(EnumGamestatTypeStd::Level, 2);
+  core->CoreData->SaveAllToLocalSave();
+  core->ReloadEverything();
+  engine_->RunFrames(1);
+  EXPECT_FALSE(first) << "the old root went with its scene";
+  for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
+  ASSERT_TRUE(core->hasGameLoaded());
+  EXPECT_EQ(tpl::CoreGameManager::Instance(), core);
+  EXPECT_EQ(tpl::Options::Instance(), options.get()) << "the options survive the scene change";
+  EXPECT_EQ(core->GameOptions(), options.get());
+  EXPECT_EQ(core->RealLevel(), 2);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "template/services/core_data.h"
 
 #include "template/services/asset_path_link.h"
+#include "template/services/base_data.h"
 #include "template/services/type_refs.h"
 #include "engine/render/material.h"
 
@@ -128,6 +129,24 @@ TEST_F(CoreDataTest, ANoneTextReadsErrorAndAStandardOneItsTranslation) {
   core->GameOptions()->isForceLang = true;
   core->GameOptions()->languageForced = eng::SystemLanguage::French;
   EXPECT_EQ(tpl::TypeOfText(EnumTextType::GameStatName_Level).TextLocalized(), "Niveau");
+}
+
+class CountingData : public tpl::BaseData {
+  ENGINE_COMPONENT(CountingData)
+ public:
+  void LoadFromLocalSave() override { calls.push_back("load"); }
+  bool CheckIntegrity() override {
+    calls.push_back(_game ? "check with game" : "check");
+    return true;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CoreDataTest, ADataHolderLoadsThenChecksWhenSetUp) {
+  Build();
+  auto* data = eng::GameObject::Create("Data")->AddComponent<CountingData>();
+  data->Init(core);
+  EXPECT_EQ(data->calls, (std::vector<std::string>{"load", "check with game"}));
 }
 
 // [SECTION] asset links
