@@ -2,6 +2,8 @@
 
 #include "template/services/asset_path_link.h"
 #include "template/services/base_data.h"
+#include "eventkit/config/publishing_config.h"
+#include "eventkit/sender/game_event_sender.h"
 #include "template/services/type_refs.h"
 #include "engine/render/material.h"
 
@@ -129,6 +131,19 @@ TEST_F(CoreDataTest, ANoneTextReadsErrorAndAStandardOneItsTranslation) {
   core->GameOptions()->isForceLang = true;
   core->GameOptions()->languageForced = eng::SystemLanguage::French;
   EXPECT_EQ(tpl::TypeOfText(EnumTextType::GameStatName_Level).TextLocalized(), "Niveau");
+}
+
+TEST_F(CoreDataTest, TheEventSenderTakesThePublishingConfigurationHeldHere) {
+  auto* sender = eng::GameObject::Create("Sender")->AddComponent<eventkit::GameEventSender>();
+  Build();
+  auto config = std::make_shared<eventkit::VykPublishingConfig>(*eventkit::VykPublishingConfig::Load());
+  core->CoreData->publishingConfig->SetConfigObject(config);
+  core->CoreData->Init(core);
+  sender->Init(false);
+  EXPECT_TRUE(sender->isEnabled());
+  core->CoreData->publishingConfig.reset();
+  sender->Init(false);
+  EXPECT_FALSE(sender->isEnabled()) << "no configuration in core data: the sender stays off";
 }
 
 class CountingData : public tpl::BaseData {
