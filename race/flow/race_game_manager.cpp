@@ -4,6 +4,7 @@
 #include "race/actors/stickman_controller.h"
 #include "race/flow/game_event_manager.h"
 #include "race/flow/player_tracker.h"
+#include "race/flow/session_info.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
 #include "template/services/core_data.h"
@@ -40,7 +41,12 @@ void RaceGameManager::OnDestroy() {
   if (CurrentTemplateFrame() == this) SetTemplateFrameProvider(nullptr);
 }
 
-eng::Routine RaceGameManager::ctrn_NewGame() { co_return; }
+eng::Routine RaceGameManager::ctrn_NewGame() {
+  // The race's saved level is the one the player sees; the template's level follows it, also
+  // after forced level changes or a lost preferences file.
+  tpl::InfoGamestat::SetNewValuePersistent(tpl::EnumGamestatTypeStd::Level, SessionInfo::Instance().LevelNumber);
+  co_return;
+}
 
 bool RaceGameManager::IsPlayerPlaying() const {
   tpl::CoreGameManager* frame = GameCore() ? GameCore() : Frame();

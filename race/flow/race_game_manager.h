@@ -21,8 +21,9 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
   bool IsGameRunning() const override { return _raceUnderWay; }
   tpl::BaseUIManager* GetUIManager() override { return nullptr; }
   tpl::BaseCameraManager* GetCameraManager() override { return nullptr; }
-  /// The level is already built by the race's own flow: nothing to do, and never a call back
-  /// into the flow (which would start another transition).
+  /// The level is already built by the race's own flow: only the template's level is brought in
+  /// line with the race's, and never a call back into the flow (which would start another
+  /// transition).
   eng::Routine ctrn_NewGame() override;
   /// Levels never end.
   int GetNbMaxLevel() override { return 0; }

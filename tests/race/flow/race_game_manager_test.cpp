@@ -104,6 +104,8 @@ TEST_F(RaceGameManagerTest, EveryRaceIsOneGameWhicheverWayTheLevelIsLeft) {
   EXPECT_EQ(events->calls, (std::vector<std::string>{"end_level lost", "start_level", "end_level win", "start_level",
                                                      "start_level"}));
   EXPECT_EQ(Persistent(EnumGamestatTypeStd::NbGames), 4);
+  EXPECT_EQ(Frame()->RealLevel(), race::SessionInfo::Instance().LevelNumber) << "the forced change is followed";
+  EXPECT_EQ(Frame()->RealLevel(), 3);
 }
 
 }  // namespace
