@@ -232,8 +232,11 @@ void CoreGameManager::StopRoutineTask(eng::RoutineHandle& handle) { handle.Stop(
 void CoreGameManager::Update() {
   if (IsLoading()) return;
   const float dt = eng::Time::deltaTime();
-  InfoGamestat::AddToValueCurrent(Stat::TimeSinceAppLaunchSecs, dt);
-  if (IsGameRunning()) InfoGamestat::AddToValueCurrent(Stat::TimePlayedSecs, dt);
+  // Without core data the start-up has said so once; the statistics are not kept.
+  if (CoreData) {
+    InfoGamestat::AddToValueCurrent(Stat::TimeSinceAppLaunchSecs, dt);
+    if (IsGameRunning()) InfoGamestat::AddToValueCurrent(Stat::TimePlayedSecs, dt);
+  }
   if (_adsEventStrategy) _adsEventStrategy->UpdateTime(dt);
   if (CoreData) CoreData->DoUpdate();
 }

@@ -13,24 +13,33 @@
 namespace tpl {
 
 namespace {
-template <class Table, class E>
-auto* At(Table& table, E value, const char* what) {
+template <class Table, class E, class Report>
+auto* At(Table& table, E value, Report&& report) {
   const auto i = static_cast<size_t>(value);
   if (static_cast<int>(value) < 0 || i >= table.size()) {
-    eng::Log::Error("[AllData] {} {} is outside its table ({} entries)", what, EnumName(value), table.size());
+    report(EnumName(value), table.size());
     return static_cast<typename Table::value_type*>(nullptr);
   }
   return &table[i];
 }
 }  // namespace
 
-InfoText* CoreData::getInfoText(EnumTextType t) { return At(allInfosText, t, "Text"); }
-InfoGamestat* CoreData::getInfoGamestat(EnumGamestatTypeStd t) { return At(allInfosGamestat, t, "Gamestat"); }
-SoundInfos* CoreData::GetSoundInfos(SoundRef t) { return At(allSoundInfos, t, "Sound"); }
-SpecialEffectInfos* CoreData::GetSFXInfos(EffectType t) { return At(allSFXInfos, t, "VFX"); }
-InfoAnimationHuman* CoreData::GetInfoAnimationHuman(EnumAnimationHumanType t) {
-  return At(allAnimationHumanInfos, t, "Animation");
+void CoreData::ReportOutside(const char* what, const std::string& value, size_t tableSize) {
+  if (_reportedOutside.insert(std::string(what) + " " + value).second)
+    eng::Log::Error("[AllData] {} {} is outside its table ({} entries)", what, value, tableSize);
 }
+
+#define TPL_REPORT(what) [this](const std::string& v, size_t n) { ReportOutside(what, v, n); }
+InfoText* CoreData::getInfoText(EnumTextType t) { return At(allInfosText, t, TPL_REPORT("Text")); }
+InfoGamestat* CoreData::getInfoGamestat(EnumGamestatTypeStd t) {
+  return At(allInfosGamestat, t, TPL_REPORT("Gamestat"));
+}
+SoundInfos* CoreData::GetSoundInfos(SoundRef t) { return At(allSoundInfos, t, TPL_REPORT("Sound")); }
+SpecialEffectInfos* CoreData::GetSFXInfos(EffectType t) { return At(allSFXInfos, t, TPL_REPORT("VFX")); }
+InfoAnimationHuman* CoreData::GetInfoAnimationHuman(EnumAnimationHumanType t) {
+  return At(allAnimationHumanInfos, t, TPL_REPORT("Animation"));
+}
+#undef TPL_REPORT
 
 void CoreData::Init(CoreGameManager* game_) {
   _game = game_;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class CoreData : public eng::Behaviour {
 
  private:
   bool CheckIntegrity();
+  /// Logs a lookup outside a table the first time only (the frame asks every frame).
+  void ReportOutside(const char* what, const std::string& value, size_t tableSize);
+  std::set<std::string> _reportedOutside;
   static inline eng::ObjectRef<CoreData> _intance;
   static inline bool _isPoolsInit = false;
   eng::ObjectRef<CoreGameManager> _game;

@@ -146,6 +146,22 @@ TEST_F(CoreDataTest, TheEventSenderTakesThePublishingConfigurationHeldHere) {
   EXPECT_FALSE(sender->isEnabled()) << "no configuration in core data: the sender stays off";
 }
 
+TEST_F(CoreDataTest, MissingDataFilesAreReportedAndTheGameStillRuns) {
+  eng::LogCapture log;
+  game = eng::GameObject::Create("Game")->AddComponent<TestGameManager>();
+  tpl::EventKitParts kit;
+  kit.startSessionPinger = false;
+  core = tpl::BuildTemplateFrame({.dataFolder = "nowhere", .gameManagerSpecific = game, .eventKit = std::move(kit)});
+  for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
+  EXPECT_TRUE(core->hasGameLoaded());
+  engine_->RunFrames(2);
+  const int errors = log.Count(eng::LogLevel::Error);
+  EXPECT_GT(errors, 0);
+  engine_->RunFrames(30);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), errors) << "each missing entry is reported once, not every frame";
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "[AllData] Gamestat TimeSinceAppLaunchSecs is outside its table"), 1);
+}
+
 class CountingData : public tpl::BaseData {
   ENGINE_COMPONENT(CountingData)
  public:
