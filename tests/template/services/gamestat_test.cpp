@@ -3,6 +3,7 @@
 #include "../template_test.h"
 
 #include <cstdlib>
+#include <optional>
 
 using tpl::EnumFloatFormat;
 using tpl::EnumGamestatTypeStd;
@@ -11,6 +12,23 @@ using tpl::InfoGamestat;
 namespace {
 
 class GamestatTest : public TemplateTest {};
+
+/// Sets the number culture for one test, whatever the machine's is.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) {
+    const char* old = std::getenv("LC_ALL");
+    if (old) saved_ = old;
+    setenv("LC_ALL", name, 1);
+  }
+  ~ScopedLocale() {
+    if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
+    else unsetenv("LC_ALL");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 TEST_F(GamestatTest, AnEqualValueRaisesNoEventAndLeavesTheRecords) {
   Loaded();
@@ -104,6 +122,7 @@ TEST_F(GamestatTest, TheNoneStatisticIsSkippedAndANoneReferenceReadsZero) {
 }
 
 TEST_F(GamestatTest, ValuesAreWrittenInTheirFormat) {
+  ScopedLocale culture("C");
   Loaded();
   struct Case {
     EnumFloatFormat format;
@@ -129,15 +148,12 @@ TEST_F(GamestatTest, ValuesAreWrittenInTheirFormat) {
 }
 
 TEST_F(GamestatTest, DecimalsFollowTheDeviceCulture) {
-  const char* old = std::getenv("LC_ALL");
-  const std::string saved = old ? old : "";
-  setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  ScopedLocale culture("fr_FR.UTF-8");
   InfoGamestat stat;
   stat.FormatValue = EnumFloatFormat::Distance;
-  const std::string text = stat.FormatMyValue(12.34f);
-  if (old) setenv("LC_ALL", saved.c_str(), 1);
-  else unsetenv("LC_ALL");
-  EXPECT_EQ(text, "12,3m");
+  EXPECT_EQ(stat.FormatMyValue(12.34f), "12,3m");
+  stat.FormatValue = EnumFloatFormat::Float_F2;
+  EXPECT_EQ(stat.FormatMyValue(0.5f), "0,50");
 }
 
 TEST_F(GamestatTest, ShowPriorityRewardsNewRecordsAndWearsOffWithShowing) {
