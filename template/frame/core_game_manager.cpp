@@ -224,6 +224,19 @@ void CoreGameManager::OnClearPlayerPref() {
   ReloadEverything();
 }
 
+void CoreGameManager::OnFinalTriggerEnter2D(ColliderLink& link, eng::Collider2D& other) {
+  if (GameManagerSpecific) GameManagerSpecific->OnFinalTriggerEnter2D(link, other);
+}
+void CoreGameManager::OnFinalTriggerEnter(ColliderLink& link, eng::Collider& other) {
+  if (GameManagerSpecific) GameManagerSpecific->OnFinalTriggerEnter(link, other);
+}
+void CoreGameManager::OnFinalTriggerStay(ColliderLink& link, eng::Collider& other) {
+  if (GameManagerSpecific) GameManagerSpecific->OnFinalTriggerStay(link, other);
+}
+void CoreGameManager::OnFinalCollisionEnter(ColliderLink& link, const eng::Collision& collision) {
+  if (GameManagerSpecific) GameManagerSpecific->OnFinalCollisionEnter(link, collision);
+}
+
 eng::RoutineHandle CoreGameManager::StartRoutineTask(eng::Routine routine) { return StartRoutine(std::move(routine)); }
 void CoreGameManager::StopRoutineTask(eng::RoutineHandle& handle) { handle.Stop(); }
 

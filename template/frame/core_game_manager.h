@@ -23,11 +23,18 @@ class DeviceManager;
 class SessionPinger;
 }  // namespace eventkit
 
+namespace eng {
+class Collider;
+class Collider2D;
+struct Collision;
+}  // namespace eng
+
 namespace tpl {
 
 class BaseCameraManager;
 class BaseGameManager;
 class BaseUIManager;
+class ColliderLink;
 class CoreData;
 class Options;
 class ProgressSimulator;
@@ -107,6 +114,11 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   void ReloadEverything();
   /// Deletes every preference, then restarts.
   void OnClearPlayerPref();
+  /// Contacts handed on to the game-specific manager (its answer is dropped).
+  void OnFinalTriggerEnter2D(ColliderLink& colLinkTrigger_, eng::Collider2D& colOther);
+  void OnFinalTriggerEnter(ColliderLink& colLinkTrigger_, eng::Collider& colOther);
+  void OnFinalTriggerStay(ColliderLink& colLinkTrigger_, eng::Collider& colOther);
+  void OnFinalCollisionEnter(ColliderLink& colLink_, const eng::Collision& collisionOther_);
   eng::RoutineHandle StartRoutineTask(eng::Routine routine) override;
   void StopRoutineTask(eng::RoutineHandle& handle) override;
 

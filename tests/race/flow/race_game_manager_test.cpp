@@ -1,11 +1,12 @@
 #include "race/flow/race_game_manager.h"
 
 #include "race/flow/my_game_manager.h"
+#include "race/flow/player_tracker.h"
 #include "template/frame/core_game_manager.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
 
-#include "../race_test.h"
+#include "../race_scene_fixture.h"
 
 #include <algorithm>
 
@@ -106,6 +107,26 @@ TEST_F(RaceGameManagerTest, EveryRaceIsOneGameWhicheverWayTheLevelIsLeft) {
   EXPECT_EQ(Persistent(EnumGamestatTypeStd::NbGames), 4);
   EXPECT_EQ(Frame()->RealLevel(), race::SessionInfo::Instance().LevelNumber) << "the forced change is followed";
   EXPECT_EQ(Frame()->RealLevel(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class RaceGameManagerSceneTest : public RaceSceneTest {};
+
+TEST_F(RaceGameManagerSceneTest, TheCharactersPositionIsTheHumansAndNoRosterMeansTheOrigin) {
+  auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<race::RaceGameManager>();
+  EXPECT_EQ(manager->PosChar(), eng::Vec3(0.0f));
+  race::PersonManager* human = MakeRacer(true, eng::Vec3(3, 0, 7), 0);
+  race::PersonManager* opponent = MakeRacer(false, eng::Vec3(-3, 0, 9), 1);
+  auto* trackerObj = eng::GameObject::CreateInactive("PlayerTracker");
+  auto* tracker = trackerObj->AddComponent<race::PlayerTracker>();
+  tracker->Players = {opponent, human};
+  trackerObj->SetActive(true);
+  human->StickmanController->transform().SetPosition(eng::Vec3(4, 0, 12));
+  EXPECT_EQ(manager->PosChar(), eng::Vec3(4, 0, 12));
+  race::SetTemplateFrameProvider(nullptr);
 }
 
 }  // namespace
