@@ -30,15 +30,19 @@ void Read(const json& entry, const char* key, T& out, const std::string& where) 
   }
 }
 
-std::optional<json> LoadArray(const std::string& path, const char* member) {
-  auto doc = eng::Resources::LoadJson(path);
-  if (!doc) return std::nullopt;
-  const json* arr = member ? (doc->contains(member) ? &(*doc)[member] : nullptr) : &*doc;
+std::optional<json> ArrayIn(const json& doc, const std::string& path, const char* member) {
+  const json* arr = member ? (doc.is_object() && doc.contains(member) ? &doc[member] : nullptr) : &doc;
   if (!arr || !arr->is_array()) {
     eng::Log::Error("[AllData] {} holds no {} list", path, member ? member : "entry");
     return std::nullopt;
   }
   return *arr;
+}
+
+std::optional<json> LoadArray(const std::string& path, const char* member) {
+  auto doc = eng::Resources::LoadJson(path);
+  if (!doc) return std::nullopt;
+  return ArrayIn(*doc, path, member);
 }
 
 std::optional<EnumFloatFormat> ParseFormat(const std::string& s) {
@@ -50,8 +54,8 @@ std::optional<EnumFloatFormat> ParseFormat(const std::string& s) {
 
 bool CoreData::LoadTables(const std::string& folder) {
   bool ok = true;
-  if (auto stats = eng::Resources::LoadJson(folder + "/gamestats.json"); stats && stats->is_object()) {
-    auto list = LoadArray(folder + "/gamestats.json", "allInfosGamestat");
+  if (auto stats = eng::Resources::LoadJson(folder + "/gamestats.json")) {
+    auto list = ArrayIn(*stats, folder + "/gamestats.json", "allInfosGamestat");
     if (list) {
       allInfosGamestat.clear();
       for (const json& e : *list) {
@@ -73,7 +77,7 @@ bool CoreData::LoadTables(const std::string& folder) {
       ok = false;
     }
     allGamestatShowingOnDeath.clear();
-    if (stats->contains("allGamestatShowingOnDeath") && (*stats)["allGamestatShowingOnDeath"].is_array())
+    if (stats->is_object() && stats->contains("allGamestatShowingOnDeath") && (*stats)["allGamestatShowingOnDeath"].is_array())
       for (const json& n : (*stats)["allGamestatShowingOnDeath"]) {
         auto t = n.is_string() ? ParseEnum<EnumGamestatTypeStd>(n.get<std::string>()) : std::nullopt;
         if (t) allGamestatShowingOnDeath.push_back(*t);
