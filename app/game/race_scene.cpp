@@ -10,6 +10,7 @@
 #include "race/actors/person_manager.h"
 #include "race/actors/stickman_controller.h"
 #include "race/flow/course_builder.h"
+#include "race/flow/race_game_manager.h"
 #include "race/screens/game_screens_builder.h"
 #include "race/screens/game_sounds_audio.h"
 
@@ -107,6 +108,11 @@ void BuildRace(Scene&) {
     return;
   }
   race::BuiltCourse course = race::BuildCourse(*assets);
+  // The template's frame under the race: statistics, options and the event kit. Headless runs
+  // (tests, autoplay, benchmarks) keep the kit's network parts off.
+  tpl::EventKitParts kit;
+  kit.startSessionPinger = !Engine::Current().config().headless;
+  race::BuildRaceTemplateFrame(std::move(kit));
   race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();

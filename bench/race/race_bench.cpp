@@ -13,6 +13,7 @@
 #include "race/actors/stickman_controller.h"
 #include "race/flow/course_builder.h"
 #include "race/flow/course_loader.h"
+#include "race/flow/race_game_manager.h"
 #include "race/screens/game_screens_builder.h"
 
 // The bot belongs to the game executable; the benchmark compiles it in.
@@ -80,6 +81,10 @@ AutoplayBot* BuildRace(uint32_t seed) {
   // RACE_BENCH_NO_SCREENS=1 measures the race without its screen layer (the bot then cannot
   // close panels, so only for the rendered frames).
   if (!std::getenv("RACE_BENCH_NO_SCREENS")) race::BuildGameScreens();
+  // The template's frame, as the game's headless runs have it (statistics on, no network).
+  tpl::EventKitParts kit;
+  kit.startSessionPinger = false;
+  race::BuildRaceTemplateFrame(std::move(kit));
   auto* bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
   bot->Seed(seed);
   return bot;

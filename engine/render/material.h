@@ -18,6 +18,9 @@ class Texture {
   Texture(int width, int height, Color fill = Color(1));
   /// Loads a PNG/JPEG file; nullptr (with an error line) when it cannot be read.
   static std::shared_ptr<Texture> Load(const std::string& path);
+  /// The texture at a path of the assets folder, through the resource store (cached, shared,
+  /// released with Resources::Release / UnloadUnusedAssets); nullptr with an error line.
+  static std::shared_ptr<Texture> LoadAsset(const std::string& relativePath);
   /// A soft round spot, white in the centre and transparent at the rim (particles, blob shadows).
   static std::shared_ptr<Texture> SoftCircle(int size = 64);
   static std::shared_ptr<Texture> White();

@@ -101,7 +101,10 @@ void SessionInfo::OnPlay() { ReportLevelStart(LevelNumber); }
 
 void SessionInfo::OnResult(bool success) {
   ReportLevelComplete(LevelNumber, success ? 1 : 0);
-  if (TemplateFrame* frame = CurrentTemplateFrame()) frame->CompletedLevel(LevelNumber);
+  if (TemplateFrame* frame = CurrentTemplateFrame()) {
+    if (success) frame->CompletedLevel(LevelNumber);
+    else frame->FailedLevel(LevelNumber);
+  }
   LevelNumber += 1;
   PlayerData.LevelReached = LevelNumber;
   Save();

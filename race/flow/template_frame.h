@@ -1,5 +1,6 @@
-// The few calls the race makes into the publisher's template, which sits above the race: the
-// template hands in a provider at set-up, so the includes still point down only.
+// The few calls the race's flow makes into the publisher's template. The template sits below
+// the race, so the race may call it directly; this small seam keeps the session and the
+// conductor testable without a template root (the race's game manager installs itself here).
 #pragma once
 
 #include <functional>
@@ -12,8 +13,10 @@ class TemplateFrame {
   virtual ~TemplateFrame() = default;
   /// A new level starts (after the next-level transition).
   virtual void OnNewGame() = 0;
-  /// A race ended on the 0-based level number.
+  /// The human won the race on the 0-based level number.
   virtual void CompletedLevel(int levelNumber) = 0;
+  /// The human lost the race on the 0-based level number.
+  virtual void FailedLevel(int levelNumber) = 0;
   /// Save the template's own data before the race's save file is written.
   virtual void SaveAllToLocalSave() = 0;
 };

@@ -100,6 +100,7 @@ TEST_F(MyGameManagerTest, NewGameGoesToTheTemplateRootOnlyWhenOneExists) {
     int newGames = 0;
     void OnNewGame() override { ++newGames; }
     void CompletedLevel(int) override {}
+    void FailedLevel(int) override {}
     void SaveAllToLocalSave() override {}
   } frame;
   MyGameManager* gm = Make();

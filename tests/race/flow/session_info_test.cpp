@@ -18,6 +18,7 @@ class RecordingFrame : public race::TemplateFrame {
  public:
   void OnNewGame() override { calls.push_back("OnNewGame"); }
   void CompletedLevel(int level) override { calls.push_back("CompletedLevel " + std::to_string(level)); }
+  void FailedLevel(int level) override { calls.push_back("FailedLevel " + std::to_string(level)); }
   void SaveAllToLocalSave() override { calls.push_back("SaveAllToLocalSave"); }
   std::vector<std::string> calls;
 };
@@ -183,5 +184,8 @@ TEST_F(SessionInfoTest, TemplateRootIsCalledOnlyWhenItExists) {
   EXPECT_TRUE(frame.calls.empty());
   present = true;
   GameEventManager::BroadcastResult(false);
-  EXPECT_EQ(frame.calls, (std::vector<std::string>{"CompletedLevel 2", "SaveAllToLocalSave"}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"FailedLevel 2", "SaveAllToLocalSave"}));
+  frame.calls.clear();
+  GameEventManager::BroadcastResult(true);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"CompletedLevel 3", "SaveAllToLocalSave"}));
 }

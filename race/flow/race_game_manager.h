@@ -1,0 +1,54 @@
+// The race's own manager under the template's frame: when a race is under way, whether the
+// player plays, where the human is, and the calls the race's flow makes into the frame.
+#pragma once
+
+#include "race/flow/race_component.h"
+#include "race/flow/template_frame.h"
+#include "template/frame/base_game_manager.h"
+#include "template/frame/event_kit_seams.h"
+
+namespace race {
+
+class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
+  RACE_COMPONENT(RaceGameManager)
+ public:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // [SECTION] the game contract
+  /// Play time runs only while a race is under way (first touch to result).
+  bool IsGameRunning() const override { return _raceUnderWay; }
+  tpl::BaseUIManager* GetUIManager() override { return nullptr; }
+  tpl::BaseCameraManager* GetCameraManager() override { return nullptr; }
+  /// The level is already built by the race's own flow: only the template's level is brought in
+  /// line with the race's, and never a call back into the flow (which would start another
+  /// transition).
+  eng::Routine ctrn_NewGame() override;
+  /// Levels never end.
+  int GetNbMaxLevel() override { return 0; }
+  void DoUpdate() override {}
+  /// The player plays once the frame has loaded: the start-up's own load and reset are not play.
+  bool IsPlayerPlaying() const override;
+  eng::Vec3 PosChar() const override;
+
+  // [SECTION] the race's calls
+  void OnNewGame() override;
+  void CompletedLevel(int levelNumber) override;
+  void FailedLevel(int levelNumber) override;
+  void SaveAllToLocalSave() override;
+
+  bool raceUnderWay() const { return _raceUnderWay; }
+
+ private:
+  void StartNewGame();
+  bool _raceUnderWay = false;
+  bool _resultSinceNewGame = false;
+  bool _newGameStartedByReset = false;
+};
+
+/// The template's root for the race's scene, with a RaceGameManager as its game-specific
+/// manager; the kit's parts as given.
+RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit);
+
+}  // namespace race

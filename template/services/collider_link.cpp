@@ -1,0 +1,28 @@
+#include "template/services/collider_link.h"
+
+#include "template/frame/base_game_manager.h"
+#include "template/frame/core_game_manager.h"
+
+namespace tpl {
+
+namespace {
+BaseGameManager* Specific() {
+  CoreGameManager* game = CoreGameManager::Instance();
+  return game ? game->GameManagerSpecific.get() : nullptr;
+}
+}  // namespace
+
+void ColliderLink::OnTriggerEnter2D(eng::Collider2D& other) {
+  if (BaseGameManager* g = Specific()) g->OnFinalTriggerEnter2D(*this, other);
+}
+void ColliderLink::OnTriggerEnter(eng::Collider& other) {
+  if (BaseGameManager* g = Specific()) g->OnFinalTriggerEnter(*this, other);
+}
+void ColliderLink::OnTriggerStay(eng::Collider& other) {
+  if (BaseGameManager* g = Specific()) g->OnFinalTriggerStay(*this, other);
+}
+void ColliderLink::OnCollisionEnter(const eng::Collision& collision) {
+  if (BaseGameManager* g = Specific()) g->OnFinalCollisionEnter(*this, collision);
+}
+
+}  // namespace tpl
