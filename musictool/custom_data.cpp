@@ -5,10 +5,12 @@
 namespace musictool {
 namespace {
 // "{" + pairs each followed by "," with the last comma dropped + "}".
-std::string Wrap(std::string pairs) {
-  std::string text = "{" + std::move(pairs);
+std::string Wrap(const std::string& pairs) {
+  std::string text(1, '{');
+  text.append(pairs);
   if (text.size() > 1) text.pop_back();
-  return text + "}";
+  text.push_back('}');
+  return text;
 }
 }  // namespace
 
@@ -18,7 +20,7 @@ std::string CustomDataDescription::FormatToJson() const {
   for (const auto& n : Float) pairs += JsonFormat::FormatFloat(n, 0.0f) + ",";
   for (const auto& n : Text) pairs += JsonFormat::FormatText(n, "") + ",";
   for (const auto& n : Bool) pairs += JsonFormat::FormatBool(n, false) + ",";
-  return Wrap(std::move(pairs));
+  return Wrap(pairs);
 }
 
 CustomDataHandler::CustomDataHandler(const CustomDataDescription& d) {
@@ -46,7 +48,7 @@ std::string CustomDataHandler::ToJson(const CustomDataDescription& d, const Cust
     if (auto it = h.TextValues.find(n); it != h.TextValues.end()) pairs += JsonFormat::FormatText(n, it->second) + ",";
   for (const auto& n : d.Bool)
     if (auto it = h.BoolValues.find(n); it != h.BoolValues.end()) pairs += JsonFormat::FormatBool(n, it->second) + ",";
-  return Wrap(std::move(pairs));
+  return Wrap(pairs);
 }
 
 }  // namespace musictool

@@ -31,11 +31,10 @@ void MusicLevelPlayer::PrepareEvents(const GameTrack& gameTrack, MarkerEventDele
 void MusicLevelPlayer::FillEventBuffer(double seconds) {
   dataListBuffer.clear();
   // The markers are sorted, so the due ones are the front of the list.
-  auto firstLater = std::find_if(sortedMarkers.begin(), sortedMarkers.end(),
-                                 [seconds](const TrackMarkerData& m) { return !(m.position <= seconds); });
-  if (firstLater == sortedMarkers.begin()) return;
-  dataListBuffer.assign(std::make_move_iterator(sortedMarkers.begin()), std::make_move_iterator(firstLater));
-  sortedMarkers.erase(sortedMarkers.begin(), firstLater);
+  while (!sortedMarkers.empty() && sortedMarkers.front().position <= seconds) {
+    dataListBuffer.push_back(std::move(sortedMarkers.front()));
+    sortedMarkers.pop_front();
+  }
 }
 
 void MusicLevelPlayer::SetTimePosition(double seconds) {

@@ -10,6 +10,7 @@
 #include "musictool/game_track.h"
 #include "musictool/timeline_director.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -53,7 +54,8 @@ class MusicLevelPlayer : public eng::Behaviour, public ILevelTimeline {
 
   eng::ObjectRef<MusicTimelineDirector> TimelineDirector;
   eng::ObjectRef<eng::Transform> LevelContainer;
-  std::vector<TrackMarkerData> sortedMarkers;
+  /// Markers not yet delivered, by position (a deque: delivered ones leave from the front).
+  std::deque<TrackMarkerData> sortedMarkers;
   std::vector<TrackMarkerData> dataListBuffer;
 
  private:
