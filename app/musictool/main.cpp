@@ -44,6 +44,8 @@ std::optional<GameTrack> LoadTrack(const std::string& path) {
   }
 }
 
+std::string Count(size_t n, const char* what) { return fmt::format("{} {}{}", n, what, n == 1 ? "" : "s"); }
+
 int Track(const std::string& path) {
   std::optional<GameTrack> track = LoadTrack(path);
   if (!track) return 1;
@@ -52,12 +54,12 @@ int Track(const std::string& path) {
     lines += g.trackList.size();
     for (const TrackLine& l : g.trackList) markers += l.markers.size();
   }
-  fmt::print("track \"{}\"  duration {:.3f} s  {} groups, {} lines, {} markers\n", track->name, track->duration,
-             track->groups.size(), lines, markers);
+  fmt::print("track \"{}\"  duration {:.3f} s  {}, {}, {}\n", track->name, track->duration,
+             Count(track->groups.size(), "group"), Count(lines, "line"), Count(markers, "marker"));
   for (const TrackGroup& g : track->groups) {
-    fmt::print("group \"{}\"  {} lines\n", g.name, g.trackList.size());
+    fmt::print("group \"{}\"  {}\n", g.name, Count(g.trackList.size(), "line"));
     for (const TrackLine& l : g.trackList) {
-      fmt::print("  line \"{}\"  {} markers\n", l.name, l.markers.size());
+      fmt::print("  line \"{}\"  {}\n", l.name, Count(l.markers.size(), "marker"));
       for (const TrackMarkerData& m : l.markers)
         fmt::print("    {:8.3f} s  {:<4} midi {:3}  length {:.3f}  velocity {:.2f}\n", m.position, m.note, m.midi,
                    m.length, m.velocity);
@@ -85,11 +87,13 @@ int Convert(const std::string& path, std::string out) {
   }
   size_t notes = 0;
   for (const MidiJsonTrack& t : converted->midi.tracks) notes += t.notes.size();
-  fmt::print("{}: {} tracks, {} notes, {:.3f} s, {} bpm -> {}\n", path, converted->midi.tracks.size(), notes,
+  fmt::print("{}: {}, {}, {:.3f} s, {} bpm -> {}\n", path, Count(converted->midi.tracks.size(), "track"),
+             Count(notes, "note"),
              converted->midi.duration, converted->header.bpm, out);
   if (!converted->unmapped.empty()) {
-    fmt::print(stderr, "{} notes have no name in the note table (36 to 46) and were left out:\n",
-               converted->unmapped.size());
+    fmt::print(stderr, "{} no name in the note table (36 to 46) and {} left out:\n",
+               converted->unmapped.size() == 1 ? "1 note has" : fmt::format("{} notes have", converted->unmapped.size()),
+               converted->unmapped.size() == 1 ? "was" : "were");
     for (const UnmappedNote& n : converted->unmapped)
       fmt::print(stderr, "  track {} \"{}\"  midi {} ({})  at {:.3f} s\n", n.track, n.trackName, n.midi,
                  NoteNameOf(n.midi), n.time);

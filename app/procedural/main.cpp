@@ -1,9 +1,11 @@
 // procedural: samples a noise channel on the ground plane for a pinned seed.
 //   procedural noise --seed N --channel NAME [--channels FILE] [--size N] [--step S] [--png OUT.png]
 // Without --png it prints a size x size table of values (x across, z down, `step` apart);
-// with --png it writes a size x size grey image of the channel's range, one pixel per step.
+// with --png it writes a size x size grey image, black to white over the values found, one pixel
+// per step.
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "procedural/noise/channel_json.h"
 #include "procedural/noise/noise.h"
 
@@ -24,8 +26,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: procedural noise --seed N --channel NAME [--channels FILE] [--size N] [--step S] "
                "[--png OUT.png]\n"
-               "       (channels default to %s/procedural/noise_channels.json)\n",
-               RACE_ASSETS_DIR);
+               "       (channels default to %s)\n",
+               eng::Resources::PathOf("procedural/noise_channels.json").c_str());
   return 2;
 }
 
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
   long long seed = 0, size = 8;
   bool haveSeed = false;
   float step = 1.0f;
-  std::string channelName, channelsFile = std::string(RACE_ASSETS_DIR) + "/procedural/noise_channels.json", png;
+  std::string channelName, channelsFile = eng::Resources::PathOf("procedural/noise_channels.json"), png;
   for (size_t i = 1; i + 1 < args.size(); i += 2) {
     const std::string &key = args[i], &value = args[i + 1];
     bool ok = true;
@@ -121,20 +123,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::vector<uint8_t> grey(static_cast<size_t>(n) * n);
-  float lo = std::min(picked->min, picked->max), hi = std::max(picked->min, picked->max);
-  float span = hi > lo ? hi - lo : 1.0f;
+  // Black to white over the values found, so any range shows its pattern.
+  std::vector<float> values(static_cast<size_t>(n) * n);
   for (int z = 0; z < n; ++z)
-    for (int x = 0; x < n; ++x) {
-      float v = (noise.getNoise({x * step, 0.0f, z * step}, channelName) - lo) / span;
-      grey[static_cast<size_t>(z) * n + x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    }
+    for (int x = 0; x < n; ++x) values[static_cast<size_t>(z) * n + x] = noise.getNoise({x * step, 0.0f, z * step}, channelName);
+  auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+  float lo = *lowest, hi = *highest, span = hi > lo ? hi - lo : 1.0f;
+  std::vector<uint8_t> grey(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    grey[i] = static_cast<uint8_t>(std::lround(std::clamp((values[i] - lo) / span, 0.0f, 1.0f) * 255.0f));
   std::vector<uint8_t> bytes;
   if (!stbi_write_png_to_func(AppendBytes, &bytes, n, n, 1, grey.data(), n) ||
       !eng::Files::WriteAtomic(png, bytes, &error)) {
     std::fprintf(stderr, "procedural: cannot write %s: %s\n", png.c_str(), error.c_str());
     return 1;
   }
-  fmt::print("{}: {}x{} of channel \"{}\" seed {}, {} to {} as black to white\n", png, n, n, channelName, seed, lo, hi);
+  fmt::print("{}: {}x{} of channel \"{}\" seed {}, values {:.4f} to {:.4f} as black to white\n", png, n, n, channelName,
+             seed, lo, hi);
   return 0;
 }
