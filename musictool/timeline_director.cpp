@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace musictool {
 
@@ -33,7 +34,9 @@ bool MusicTimelineDirector::isPlaying() const {
 double MusicTimelineDirector::time() const {
   if (!started_) return 0.0;
   if (stoppedAt_ >= 0) return stoppedAt_;
-  double t = (eng::Time::unscaledTimeAsDouble() - startedAt_) * pitch_;
+  // To the microsecond: frame times summed in doubles land a hair short of a beat (15 frames
+  // of 1/60 s make 0.24999999999999997), which would hold a marker on it back by a frame.
+  double t = std::round((eng::Time::unscaledTimeAsDouble() - startedAt_) * pitch_ * 1e6) / 1e6;
   return duration > 0 ? std::min(t, duration) : t;
 }
 

@@ -124,7 +124,7 @@ TEST_F(MusicLevelPlayerTest, TheMusicsClockDrivesThePositionFrameByFrame) {
   ASSERT_EQ(lateness.size(), 6u);
   for (auto [position, at] : lateness) {
     EXPECT_GE(at, position);
-    EXPECT_LT(at, position + 1.5 / 60.0);  // within the frame after it fell due
+    EXPECT_LT(at, position + 1.0 / 60.0);  // in the frame it fell due
   }
 }
 
