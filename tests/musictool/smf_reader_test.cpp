@@ -142,6 +142,31 @@ TEST(SmfReader, BrokenFilesAreRefusedWithAReason) {
   }
 }
 
+TEST(SmfReader, CutOrDamagedFilesNeverReadOutsideTheirBytes) {
+  auto bytes = eng::Files::ReadBytes(RACE_SOURCE_DIR "/assets/music/demo_beat.mid");
+  ASSERT_TRUE(bytes);
+  int refused = 0;
+  for (size_t n = 0; n < bytes->size(); ++n) {
+    Bytes cut(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(n));
+    std::string error;
+    refused += !ReadStandardMidi(cut, &error);
+  }
+  EXPECT_GT(refused, 0);
+  uint32_t state = 12345;
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = *bytes;
+    for (int k = 0; k < 4; ++k) {
+      state = state * 1664525u + 1013904223u;
+      damaged[(state >> 8) % damaged.size()] = static_cast<uint8_t>(state >> 24);
+    }
+    std::string error;
+    auto converted = ReadStandardMidi(damaged, &error);
+    if (!converted) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
 TEST(SmfReader, TheCheckedInJsonIsTheConversionOfTheCheckedInFile) {
   auto bytes = eng::Files::ReadBytes(RACE_SOURCE_DIR "/assets/music/demo_beat.mid");
   auto json = eng::Files::ReadText(RACE_SOURCE_DIR "/assets/music/demo_beat.json");
