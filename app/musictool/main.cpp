@@ -3,10 +3,7 @@
 //   musictool convert FILE.mid [-o OUT]    writes the MIDI JSON of a standard MIDI file
 //   musictool play FILE.json [--fps N]     plays the track headless and prints each delivery
 #include "engine/core/core.h"
-#include "musictool/midi_json.h"
-#include "musictool/music_level_player.h"
-#include "musictool/smf_reader.h"
-#include "musictool/timeline_director.h"
+#include "musictool/musictool.h"
 
 #include <fmt/format.h>
 
@@ -46,7 +43,7 @@ std::optional<GameTrack> LoadTrack(const std::string& path) {
 
 std::string Count(size_t n, const char* what) { return fmt::format("{} {}{}", n, what, n == 1 ? "" : "s"); }
 
-int Track(const std::string& path) {
+int PrintTrack(const std::string& path) {
   std::optional<GameTrack> track = LoadTrack(path);
   if (!track) return 1;
   size_t lines = 0, markers = 0;
@@ -137,7 +134,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
   const std::string& command = args[0];
-  if (command == "track" && args.size() == 2) return Track(args[1]);
+  if (command == "track" && args.size() == 2) return PrintTrack(args[1]);
   if (command == "convert") {
     if (args.size() == 2) return Convert(args[1], "");
     if (args.size() == 4 && args[2] == "-o") return Convert(args[1], args[3]);

@@ -6,8 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "procedural/noise/channel_json.h"
-#include "procedural/noise/noise.h"
+#include "procedural/procedural.h"
 
 #include <fmt/format.h>
 #include <stb_image_write.h>

@@ -41,6 +41,11 @@ void GridOfTiles::InitWith(int32_t x, int32_t y, eng::Vec2 tile,
     x = std::max(x, 0);
     y = std::max(y, 0);
   }
+  constexpr int64_t kMostTiles = int64_t(1) << 24;
+  if (int64_t(x) * y > kMostTiles) {
+    eng::Log::Error("[GridOfTiles] Init with {} x {} tiles: more than {} tiles, the grid stays empty", x, y, kMostTiles);
+    x = y = 0;
+  }
   nbTilesX = x;
   nbTilesY = y;
   sizeTile = tile;
@@ -161,6 +166,7 @@ void GridOfTiles::SetNeighbours(const std::vector<eng::ObjectRef<GridOfTiles>>& 
 }
 
 int GridOfTiles::DrawEditorDebug() const {
+  if (nbTotalTiles == 0) return 0;
   const eng::Color kOutline{1.0f, 0.0f, 0.0f, 0.8f};
   eng::Vec3 size(nbTilesX * sizeTile.x, nbTilesY * sizeTile.y, 0.0f);
   const eng::Transform& t = transform();

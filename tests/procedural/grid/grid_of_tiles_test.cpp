@@ -109,6 +109,15 @@ TEST_F(GridOfTilesTest, OutOfRangeCoordinatesAndIndicesLogAndAnswerZero) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text, c.message);
   }
+  // Counts no grid can hold leave it empty.
+  for (auto [nx, ny] : {std::pair{-2, 3}, std::pair{100000, 100000}}) {
+    log.Clear();
+    auto* bad = eng::GameObject::Create("Bad")->AddComponent<GridOfTiles>();
+    bad->Init<FloorTile>(nx, ny, {1, 1}, true);
+    EXPECT_EQ(bad->nbTotalTiles, 0);
+    EXPECT_TRUE(bad->allTiles.empty());
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "[GridOfTiles] Init with"), 1);
+  }
   // Before Init there is nothing to divide by.
   auto* empty = eng::GameObject::Create("Empty")->AddComponent<GridOfTiles>();
   int32_t x = 1, y = 1;
