@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace musictool {
@@ -14,7 +16,10 @@ class TrackAssetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Log::SetEcho(false);
-    folder = std::filesystem::temp_directory_path() / "musictool_track_assets";
+    // One folder per test and process: ctest runs the tests of this fixture side by side.
+    folder = std::filesystem::temp_directory_path() /
+             ("musictool_track_assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "music");
     std::filesystem::copy_file(RACE_SOURCE_DIR "/assets/music/demo_beat.json", folder / "music/demo_beat.json",
                                std::filesystem::copy_options::overwrite_existing);
@@ -31,6 +36,8 @@ class TrackAssetTest : public ::testing::Test {
     engine.reset();
     eng::Resources::SetRoot(RACE_SOURCE_DIR "/assets");
     eng::Log::SetEcho(true);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(eng::Files::WriteAtomic((folder / name).string(), text));
