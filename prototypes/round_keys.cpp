@@ -1,0 +1,19 @@
+#include "prototypes/round_keys.h"
+
+#include "engine/core/log.h"
+#include "race/flow/game_event_manager.h"
+
+namespace proto {
+
+void RoundKeys::Update() {
+  if (eng::Input::GetKeyDown(ResultKey)) {
+    eng::Log::Info("Prototype: result announced");
+    race::GameEventManager::BroadcastResult(true);
+  }
+  if (eng::Input::GetKeyDown(ResetKey)) {
+    eng::Log::Info("Prototype: reset");
+    race::GameEventManager::Reset();
+  }
+}
+
+}  // namespace proto
