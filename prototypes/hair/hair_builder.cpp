@@ -33,6 +33,7 @@ void BallJoint(eng::GameObject* go) {
   auto* joint = go->AddComponent<eng::ConfigurableJoint>();
   eng::JointSettings s;
   s.xMotion = s.yMotion = s.zMotion = eng::JointMotion::Locked;
+  s.solverIterations = 40;
   joint->SetSettings(s);
   joint->SetEnabled(false);
 }

@@ -35,6 +35,7 @@ eng::ConfigurableJoint* BallJoint(eng::GameObject* go) {
   auto* joint = go->AddComponent<eng::ConfigurableJoint>();
   eng::JointSettings s;
   s.xMotion = s.yMotion = s.zMotion = eng::JointMotion::Locked;
+  s.solverIterations = 100;
   joint->SetSettings(s);
   joint->SetEnabled(false);
   return joint;

@@ -33,6 +33,7 @@ class PrototypeTest : public RaceTest {
     auto* joint = go->AddComponent<eng::ConfigurableJoint>();
     eng::JointSettings s;
     s.xMotion = s.yMotion = s.zMotion = eng::JointMotion::Locked;
+  s.solverIterations = 40;
     joint->SetSettings(s);
     joint->SetEnabled(false);
     T* piece = go->AddComponent<T>();
