@@ -5,6 +5,7 @@
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "prototypes/demo_bots.h"
 #include "prototypes/hair/hair.h"
 #include "prototypes/hair/hair_builder.h"
 #include "race/actors/person_manager.h"
@@ -13,7 +14,7 @@ using namespace eng;
 
 namespace {
 
-void BuildHairScene(Scene&) {
+proto::Hair* BuildHair() {
   RenderSettings& rs = Render::settings();
   rs.ambientLight = Color(0.5f, 0.53f, 0.6f, 1);
   rs.fog = true;
@@ -39,8 +40,18 @@ void BuildHairScene(Scene&) {
   vcam->followOffset = Vec3(3.5f, 7.0f, -8.0f);
   vcam->followDamping = 0.3f;
   vcam->fieldOfView = 50.0f;
+  return hair;
+}
+
+void BuildHairScene(Scene&) { BuildHair(); }
+
+// The same scene with a bot running from tuft to tuft.
+void BuildHairDemo(Scene&) {
+  proto::Hair* hair = BuildHair();
+  GameObject::Create("DemoBot")->AddComponent<proto::HairDemoBot>()->Hair = hair;
 }
 
 const GameSceneRegistration kHair("hair", &BuildHairScene);
+const GameSceneRegistration kHairDemo("hair-demo", &BuildHairDemo);
 
 }  // namespace

@@ -4,29 +4,40 @@
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "prototypes/demo_bots.h"
+#include "prototypes/necklace/necklace.h"
 #include "prototypes/necklace/necklace_builder.h"
 
 using namespace eng;
 
 namespace {
 
-void BuildNecklaceScene(Scene&) {
+proto::Necklace* BuildNecklace() {
   RenderSettings& rs = Render::settings();
   rs.ambientLight = Color(0.55f, 0.55f, 0.6f, 1);
   rs.fog = false;
   auto* camObj = GameObject::Create("Main Camera");
   camObj->SetTag("MainCamera");
-  camObj->transform().SetPosition(Vec3(0, 3.0f, -12.0f));
-  camObj->transform().LookAt(Vec3(0, 1.9f, 0));
+  camObj->transform().SetPosition(Vec3(0, 2.6f, -10.5f));
+  camObj->transform().LookAt(Vec3(0, 1.5f, 0));
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 55.0f;
   cam->backgroundColor = Color(0.86f, 0.8f, 0.9f, 1);
   auto* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles(Vec3(40, 20, 0));
   sun->AddComponent<Light>()->intensity = 0.6f;
-  proto::BuildNecklacePrototype();
+  return proto::BuildNecklacePrototype();
+}
+
+void BuildNecklaceScene(Scene&) { BuildNecklace(); }
+
+// The same scene with a bot threading four beads.
+void BuildNecklaceDemo(Scene&) {
+  proto::Necklace* necklace = BuildNecklace();
+  GameObject::Create("DemoBot")->AddComponent<proto::NecklaceDemoBot>()->Necklace = necklace;
 }
 
 const GameSceneRegistration kNecklace("necklace", &BuildNecklaceScene);
+const GameSceneRegistration kNecklaceDemo("necklace-demo", &BuildNecklaceDemo);
 
 }  // namespace

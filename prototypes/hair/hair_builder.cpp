@@ -76,8 +76,8 @@ HairSegment* SegmentTemplate(eng::Transform* parent) {
 Breadcrumb* BreadcrumbTemplate(eng::Transform* parent, float length) {
   auto* go = eng::GameObject::CreateInactive("BreadcrumbTemplate", parent);
   auto* crumb = go->AddComponent<Breadcrumb>();
-  // Lies on the ground, reaching forward to the next breadcrumb.
-  auto* strand = Part("Strand", &go->transform(), eng::Meshes::Cylinder(0.07f, length, 8),
+  // Lies on the ground, reaching forward a little past the next breadcrumb (no gaps between).
+  auto* strand = Part("Strand", &go->transform(), eng::Meshes::Cylinder(0.07f, length * 1.3f, 8),
                       eng::Material::Lit(eng::Color(0.4f, 0.25f, 0.15f, 1), "Hair"));
   strand->SetLocalPosition(Vec3(0, 0.07f, 0.5f * length));
   strand->SetLocalEulerAngles(Vec3(90, 0, 0));

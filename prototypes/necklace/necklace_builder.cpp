@@ -45,7 +45,8 @@ StringPiece* StringPieceTemplate(eng::Transform* parent, float length) {
   auto* go = eng::GameObject::CreateInactive("StringPieceTemplate", parent);
   go->SetLayer(Layers::String());
   auto* rb = go->AddComponent<eng::Rigidbody>();
-  rb->SetMass(0.5f);
+  // Heavy enough that a threaded bead (10) does not pull the joints apart.
+  rb->SetMass(3.0f);
   rb->SetDrag(0.5f);
   rb->SetAngularDrag(0.5f);
   go->AddComponent<eng::SphereCollider>()->SetRadius(0.05f);
