@@ -11,6 +11,7 @@
 #include "prototypes/hair/hair_pickup.h"
 #include "prototypes/hair/hair_racer.h"
 #include "prototypes/hair/hair_segment.h"
+#include "prototypes/kinematic_follower.h"
 #include "prototypes/necklace/string_piece.h"
 #include "prototypes/prototype_layers.h"
 #include "prototypes/round_keys.h"
@@ -33,7 +34,7 @@ void BallJoint(eng::GameObject* go) {
   auto* joint = go->AddComponent<eng::ConfigurableJoint>();
   eng::JointSettings s;
   s.xMotion = s.yMotion = s.zMotion = eng::JointMotion::Locked;
-  s.solverIterations = 40;
+  s.solverIterations = 100;
   joint->SetSettings(s);
   joint->SetEnabled(false);
 }
@@ -45,7 +46,11 @@ Clasp* MakeClasp(const char* name, eng::Transform* parent, bool kinematic, const
   rb->SetIsKinematic(kinematic);
   rb->SetMass(1.0f);
   rb->SetDrag(1.0f);
-  if (!kinematic) go->AddComponent<eng::SphereCollider>()->SetRadius(0.1f);
+  if (!kinematic) {
+    auto* sphere = go->AddComponent<eng::SphereCollider>();
+    sphere->SetRadius(0.1f);
+    sphere->SetMaterial(eng::PhysicMaterial{0.1f, 0.0f});
+  }
   BallJoint(go);
   auto* clasp = go->AddComponent<Clasp>();
   clasp->Length = 0.0f;
@@ -58,9 +63,12 @@ HairSegment* SegmentTemplate(eng::Transform* parent) {
   go->SetLayer(Layers::String());
   auto* rb = go->AddComponent<eng::Rigidbody>();
   rb->SetMass(0.3f);
-  rb->SetDrag(0.8f);
-  rb->SetAngularDrag(0.8f);
-  go->AddComponent<eng::SphereCollider>()->SetRadius(0.07f);
+  rb->SetDrag(0.2f);
+  rb->SetAngularDrag(0.2f);
+  auto* sphere = go->AddComponent<eng::SphereCollider>();
+  sphere->SetRadius(0.07f);
+  // Hair slides over the ground behind the racer rather than holding on to it.
+  sphere->SetMaterial(eng::PhysicMaterial{0.1f, 0.0f});
   BallJoint(go);
   auto* segment = go->AddComponent<HairSegment>();
   // New segments grow from this length to their own.
@@ -144,9 +152,12 @@ Hair* BuildHairPrototype() {
   auto* hair = hairObj->AddComponent<Hair>();
   hair->HairSegmentTemplate = SegmentTemplate(&templates->transform());
   // The skull clasp rides on the back of the racer's head; the hair hangs down from it.
-  hair->SkullClasp = MakeClasp("SkullClasp", body, true, hairMaterial);
-  hair->SkullClasp->transform().SetLocalPosition(Vec3(0, 1.7f, -0.22f));
-  hair->SkullClasp->transform().SetLocalEulerAngles(Vec3(0, 0, -90));
+  hair->SkullClasp = MakeClasp("SkullClasp", &hairObj->transform(), true, hairMaterial);
+  auto* follower = hair->SkullClasp->gameObject().AddComponent<KinematicFollower>();
+  follower->Target = body;
+  follower->LocalOffset = Vec3(0, 1.7f, -0.22f);
+  follower->LocalRotation = eng::Euler(0, 0, -90);
+  follower->Snap();
   hair->FloorClasp = MakeClasp("FloorClasp", &hairObj->transform(), false, hairMaterial);
   hair->FloorClasp->transform().SetPosition(Vec3(0, 0.8f, -0.3f));
   hair->BreadcrumbTrail = trail;

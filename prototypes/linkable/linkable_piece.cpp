@@ -204,8 +204,16 @@ void LinkablePiece::FixedUpdate() {
   eng::Rigidbody* rb = GetPhysicsBody();
   if (!rb || rb->isKinematic()) return;
   const float damping = _afterSuccess ? 0.9f : 0.95f;
-  rb->SetVelocity(rb->velocity() * damping);
-  rb->SetAngularVelocity(rb->angularVelocity() * damping);
+  // Damped as seen from what holds the string (its first piece): a string carried along, like
+  // hair on a running head, swings less but is not held back (that would pull its joints apart).
+  Vec3 carried(0.0f), carriedSpin(0.0f);
+  if (LinkablePiece* first = GetFirstPiece(); first && first != this)
+    if (eng::Rigidbody* holder = first->GetPhysicsBody()) {
+      carried = holder->velocity();
+      carriedSpin = holder->angularVelocity();
+    }
+  rb->SetVelocity(carried + (rb->velocity() - carried) * damping);
+  rb->SetAngularVelocity(carriedSpin + (rb->angularVelocity() - carriedSpin) * damping);
   if (_afterSuccess && FlattensTwistAfterResult()) {
     Vec3 e = transform().localEulerAngles();
     transform().SetLocalEulerAngles(Vec3(0.0f, e.y, e.z));

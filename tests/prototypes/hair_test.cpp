@@ -202,3 +202,20 @@ TEST_F(HairTest, TheHairsRebuildDoesNotCancelTheNecklacesInTheSameScene) {
   EXPECT_FLOAT_EQ(necklace->GetLength(), 5.5f);
   EXPECT_EQ(Segments(), 2);
 }
+
+TEST_F(HairTest, LongHairStaysInOnePieceWhileTheRacerRuns) {
+  for (int i = 0; i < 14; ++i) {
+    hair->Grow();
+    engine().RunFor(0.6);
+  }
+  eng::Input::QueueKey(eng::KeyCode::D, true);
+  engine().RunFor(3.0);
+  EXPECT_GT(body->position().x, 10.0f);
+  int links = 0;
+  for (proto::LinkablePiece* p = hair->SkullClasp.get(); p && p->Next(); p = p->Next(), ++links)
+    EXPECT_LT(eng::Distance(AnchorWorld(p), ConnectedWorld(p)), 0.03f) << p->gameObject().name() << " " << links;
+  EXPECT_EQ(links, 11);
+  // The end lies on the ground behind the racer.
+  EXPECT_LT(hair->FloorClasp->transform().position().x, body->position().x - 2.0f);
+  EXPECT_LT(hair->FloorClasp->transform().position().y, 0.3f);
+}
