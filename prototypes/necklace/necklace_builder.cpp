@@ -152,7 +152,7 @@ Necklace* BuildNecklacePrototype() {
   }
   auto* beads = bowl->AddComponent<BeadBowl>();
   beads->Necklace = necklace;
-  for (int i = 0; i < 6; ++i) beads->Slots.push_back(Vec3(-2.5f + i * 1.0f, 0.55f, -1.4f));
+  for (int i = 0; i < 6; ++i) beads->Slots.push_back(Vec3(-2.25f + i * 0.9f, 0.55f, -1.4f));
 
   necklaceObj->SetActive(true);
   auto* controls = eng::GameObject::Create("Controls", &root->transform());

@@ -129,9 +129,10 @@ TEST_F(NecklaceTest, ABeadTakenOffCannotSnapBackOnWithinAQuarterSecond) {
   Carry(bead, onString, 3);
   EXPECT_FALSE(bead->Attached()) << "still cooling down";
 
+  Carry(bead, onString + Vec3(0, 0, -1.5f), 3);
   engine().RunFor(0.3);
   EXPECT_FALSE(bead->coolingDown());
-  Carry(bead, onString + Vec3(0, 0, -1.5f), 3);
+  EXPECT_FALSE(bead->Attached());
   Carry(bead, Chain()[5]->transform().position(), 10);
   EXPECT_TRUE(bead->Attached());
 }
