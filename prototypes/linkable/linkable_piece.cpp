@@ -157,24 +157,32 @@ void LinkablePiece::ShrinkToNothing(float linkTime) {
   });
 }
 
-LinkablePiece* LinkablePiece::GetFirstPiece() const {
-  std::unordered_set<const LinkablePiece*> seen;
-  const LinkablePiece* p = this;
-  while (p->Previous()) {
-    if (!seen.insert(p).second) return nullptr;
-    p = p->Previous();
+namespace {
+// The end of the chain along `step`, or nullptr when the walk comes round again (a loop).
+// Two walkers at different speeds meet only in a loop; nothing is allocated, as this runs for
+// every piece on every physics step.
+template <class Step>
+LinkablePiece* WalkToEnd(const LinkablePiece* start, Step step) {
+  const LinkablePiece* slow = start;
+  const LinkablePiece* fast = start;
+  for (;;) {
+    for (int i = 0; i < 2; ++i) {
+      const LinkablePiece* next = step(fast);
+      if (!next) return const_cast<LinkablePiece*>(fast);
+      fast = next;
+    }
+    slow = step(slow);
+    if (slow == fast) return nullptr;
   }
-  return const_cast<LinkablePiece*>(p);
+}
+}  // namespace
+
+LinkablePiece* LinkablePiece::GetFirstPiece() const {
+  return WalkToEnd(this, [](const LinkablePiece* p) { return p->Previous(); });
 }
 
 LinkablePiece* LinkablePiece::GetLastPiece() const {
-  std::unordered_set<const LinkablePiece*> seen;
-  const LinkablePiece* p = this;
-  while (p->Next()) {
-    if (!seen.insert(p).second) return nullptr;
-    p = p->Next();
-  }
-  return const_cast<LinkablePiece*>(p);
+  return WalkToEnd(this, [](const LinkablePiece* p) { return p->Next(); });
 }
 
 std::optional<std::vector<LinkablePiece*>> LinkablePiece::GetFullList() const {
