@@ -9,7 +9,7 @@ namespace proto {
 class RoundKeys : public eng::Behaviour {
   ENGINE_COMPONENT(RoundKeys)
  public:
-  /// Announces a won result on the race's hub (the strings calm down and flatten).
+  /// Announces a won round (the strings calm down and flatten; the race's level stays).
   eng::KeyCode ResultKey = eng::KeyCode::Return;
   /// Resets the round through the hub.
   eng::KeyCode ResetKey = eng::KeyCode::Backspace;

@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "prototypes/prototype_round.h"
 #include "race/flow/game_event_manager.h"
 
 #include <stdexcept>
@@ -19,6 +20,7 @@ void LinkablePiece::Awake() {
   PhysicsBody = GetComponent<eng::Rigidbody>();
   // Tied to this piece: pieces come and go, the hub outlives them all.
   race::GameEventManager::OnResult.Subscribe(this, [this](bool) { _afterSuccess = true; });
+  PrototypeRound::OnResult.Subscribe(this, [this](bool) { _afterSuccess = true; });
   // A reset starts a new round: the string swings freely again.
   race::GameEventManager::OnReset.Subscribe(this, [this] { _afterSuccess = false; });
 }

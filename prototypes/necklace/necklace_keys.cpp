@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "prototypes/necklace/necklace.h"
+#include "prototypes/prototype_round.h"
 #include "race/flow/game_event_manager.h"
 
 namespace proto {
@@ -11,7 +12,7 @@ using eng::Input::GetKeyDown;
 using eng::KeyCode;
 
 void NecklaceKeys::Awake() {
-  race::GameEventManager::OnResult.Subscribe(this, [this](bool) {
+  PrototypeRound::OnResult.Subscribe(this, [this](bool) {
     if (Necklace) Necklace->ToNeck();
   });
   race::GameEventManager::OnReset.Subscribe(this, [this] {

@@ -233,10 +233,13 @@ TEST_F(NecklaceTest, CleanUpAndTheBeadCorrectionsBringTheLengthBack) {
 }
 
 TEST_F(NecklaceTest, TheResultKeyWalksTheStringUpToTheNeckAndTheResetKeyRebuildsIt) {
+  const int level = race::SessionInfo::Instance().LevelNumber;
   eng::Input::TapKey(eng::KeyCode::Return);
   engine().RunFrames(3);
   EXPECT_TRUE(necklace->Body->activeSelf());
   EXPECT_TRUE(Chain()[3]->afterSuccess());
+  EXPECT_EQ(race::SessionInfo::Instance().LevelNumber, level) << "a prototype round is no race level";
+  EXPECT_TRUE(AnalyticsCalls().empty());
   engine().RunFor(6.0);
   EXPECT_TRUE(Near(necklace->LeftClasp->transform().position(), necklace->_leftClaspEnd, 1e-2f));
   EXPECT_GT(StringCount(), 11);
