@@ -5,6 +5,7 @@
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "race/flow/session_info.h"
 #include "prototypes/demo_bots.h"
 #include "prototypes/hair/hair.h"
 #include "prototypes/hair/hair_builder.h"
@@ -15,6 +16,8 @@ using namespace eng;
 namespace {
 
 proto::Hair* BuildHair() {
+  // The player's saved haptics switch holds here too (the save is only read).
+  race::SessionInfo::Instance().Load();
   RenderSettings& rs = Render::settings();
   rs.ambientLight = Color(0.5f, 0.53f, 0.6f, 1);
   rs.fog = true;

@@ -4,6 +4,7 @@
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "race/flow/session_info.h"
 #include "prototypes/demo_bots.h"
 #include "prototypes/necklace/necklace.h"
 #include "prototypes/necklace/necklace_builder.h"
@@ -13,6 +14,8 @@ using namespace eng;
 namespace {
 
 proto::Necklace* BuildNecklace() {
+  // The player's saved haptics switch holds here too (the save is only read).
+  race::SessionInfo::Instance().Load();
   RenderSettings& rs = Render::settings();
   rs.ambientLight = Color(0.55f, 0.55f, 0.6f, 1);
   rs.fog = false;
