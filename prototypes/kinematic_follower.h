@@ -19,6 +19,8 @@ class KinematicFollower : public eng::Behaviour {
 
   /// Puts the body in place at once (after a teleport of the target).
   void Snap();
+  /// Shown again (a rebuilt hair), it starts where the target is now.
+  void OnEnable() override { Snap(); }
   void FixedUpdate() override;
 };
 
