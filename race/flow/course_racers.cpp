@@ -92,7 +92,8 @@ void BuildHumanMarks(PersonManager* pm, eng::Transform* circleParent) {
   pointer->transform().SetLocalPosition(eng::Vec3(0, -0.5f, 0));
   pointer->transform().SetLocalEulerAngles(eng::Vec3(0, 0, 180));
   static const auto tri = eng::Meshes::Cone(0.26f, 0.3f, 3);
-  pointer->AddComponent<eng::MeshRenderer>(tri, eng::Material::Unlit(eng::Color(1), "YouPointer"));
+  static const auto white = eng::Material::Unlit(eng::Color(1), "YouPointer");
+  pointer->AddComponent<eng::MeshRenderer>(tri, white);
   auto* ring = eng::GameObject::Create("YouRing", circleParent);
   ring->transform().SetLocalPosition(eng::Vec3(0, -0.01f, 0));
   ring->AddComponent<eng::MeshRenderer>(SharedCylinder(0.95f, 0.03f, 24), Look::Get().white);
