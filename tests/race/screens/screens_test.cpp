@@ -266,6 +266,25 @@ TEST_F(ScreensTest, AtTheEndAResultPanelIsTheOnlyThingInFrontOfTheRace) {
   EXPECT_TRUE(screens.howToPlay->activeSelf());
 }
 
+TEST_F(ScreensTest, WhatStaysUpThroughARaceKeepsToTheTopOfAPhoneScreen) {
+  // On a 540 x 960 screen the finish banner shows in the middle and the thumb steers in the
+  // lower half: the switches, the shop and the between-level button sit in the top seventh.
+  eng::Screen::SetSize(540, 960);
+  engine().RunFrames(1);
+  eng::ui::RectTransform* pieces[] = {screens.hapticToggle->GetComponent<eng::ui::RectTransform>(),
+                                      screens.soundToggle->GetComponent<eng::ui::RectTransform>(),
+                                      screens.shopButton->GetComponent<eng::ui::RectTransform>(),
+                                      screens.skipButton->GetComponent<eng::ui::RectTransform>()};
+  for (eng::ui::RectTransform* rt : pieces) {
+    eng::ui::LayoutChain(*rt);
+    eng::Vec3 c[4];
+    rt->GetWorldCorners(c);
+    EXPECT_GE(std::min(c[0].y, c[1].y), 960.0f * 6.0f / 7.0f) << rt->gameObject().name();
+    EXPECT_GE(c[0].x, 0.0f) << rt->gameObject().name();
+    EXPECT_LE(c[2].x, 540.0f) << rt->gameObject().name();
+  }
+}
+
 class FailSummaryTest : public CourseTest {
  protected:
   FailSummaryTest() { screens = race::BuildGameScreens(); }
