@@ -15,15 +15,7 @@
 
 using namespace eng;
 
-std::vector<GameSceneEntry>& GameScenes() {
-  static std::vector<GameSceneEntry> scenes;
-  return scenes;
-}
-
 namespace {
-void BuildEmptyScene(Scene&) { GameObject::Create("Main"); }
-const GameSceneRegistration kEmpty("empty", &BuildEmptyScene);
-
 // Opens the window (or an offscreen context when there is no display); false after telling the player.
 bool OpenWindow(const GameOptions& opts) {
   WindowSettings ws;
@@ -92,10 +84,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
-  if (opts->autoplay) return RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
-
   long long frameLimit = opts->frames.value_or(-1);
   if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
+  if (opts->autoplay) {
+    AutoplayOptions autoplay;
+    autoplay.races = opts->races;
+    autoplay.seed = opts->seed.value_or(1);
+    autoplay.screenshot = opts->screenshot;
+    if (frameLimit > 0) autoplay.screenshotFrame = frameLimit;
+    return RunAutoplay(engine, autoplay, stdout);
+  }
+
   if (frameLimit < 0 && opts->headless) frameLimit = 600;
   if (frameLimit < 0 && screenshot) frameLimit = 60;
 
