@@ -127,6 +127,26 @@ TEST_F(CourseTest, ASpeedIsSetByPhysicsStepsWalkDashBoatAndFinalDash) {
   EXPECT_NEAR(Speed(human), 9.0f, 1e-3f) << "the stun slows walkers only";
 }
 
+TEST_F(CourseTest, ADashHopsTheBodyForOneStepAndThenGlides) {
+  PersonManager* human = course.human;
+  ASSERT_NE(human, nullptr);
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  engine().RunFor(0.5);
+  const float ground = Pos(human).y;
+  Body(human)->Dash();
+  // 10 units per second upwards for one physics step of 0.02 s: about 0.2 up, then no more rise.
+  float top = ground;
+  for (int f = 0; f < 12; ++f) {
+    engine().RunFrames(1);
+    top = std::max(top, Pos(human).y);
+  }
+  EXPECT_GT(top - ground, 0.15f);
+  EXPECT_LT(top - ground, 0.25f);
+  // Gliding: every step cancels the fall that gravity began.
+  EXPECT_LT(top - Pos(human).y, 0.06f);
+  EXPECT_GT(Body(human)->body()->velocity().y, -0.25f);
+}
+
 TEST_F(CourseTest, AClosedGateBlocksItsOwnerAndAnOpenOneOnlyLetsItsOwnerThrough) {
   PersonManager* human = course.human;
   race::ZoneToll* own = GateOf(0, human->FilterId);
