@@ -67,9 +67,13 @@ MoneyPickup* AiController::NearestPickup() const {
 }
 
 bool AiController::Reachable(const eng::Vec3& p) const {
-  // Money past the own closed gate, or hanging in the air over a ramp, cannot be reached on
-  // foot: heading for it would keep the opponent pushing on its gate or circling below it.
-  if (Toll* toll = _toll.get(); toll && !toll->IsOpen() && p.z > toll->transform().position().z) return false;
+  // Money on the other side of the own closed gate, or hanging in the air over a ramp, cannot
+  // be reached on foot: heading for it would keep the opponent pushing on its gate or circling
+  // below it. A catch-up leaves an opponent past its gate, so the sides are compared.
+  if (Toll* toll = _toll.get(); toll && !toll->IsOpen()) {
+    const float gate = toll->transform().position().z;
+    if ((p.z > gate) != (transform().position().z > gate)) return false;
+  }
   return p.y - transform().position().y <= kReachAbove;
 }
 

@@ -117,6 +117,21 @@ TEST_F(AiTest, OnlyOwnAndNeutralPickupsInsideTheRadiusAreChosenNearestFirst) {
   EXPECT_EQ(ai->currentTargetType(), Target::None);
 }
 
+TEST_F(AiTest, OnlyMoneyOnItsOwnSideOfItsClosedGateIsWithinReach) {
+  AddGate(1, 500, eng::Vec3(0, 0, 10));
+  PersonManager* pm;
+  AiController* ai = Opponent(pm, 1, eng::Vec3(0, 0, 5));
+  auto* near = Pickup(1, eng::Vec3(0, 0, 1));
+  auto* far = Pickup(1, eng::Vec3(0, 0, 14));
+  EXPECT_EQ(ai->NearestPickup(), near);
+  // Past its gate (a catch-up puts it there) only the money of that side counts.
+  ai->transform().SetPosition(eng::Vec3(0, 0, 16));
+  EXPECT_EQ(ai->NearestPickup(), far);
+  eng::Destroy(&far->gameObject());
+  engine().RunFrames(1);
+  EXPECT_EQ(ai->NearestPickup(), nullptr) << "the money behind the gate is out of reach";
+}
+
 TEST_F(AiTest, ATargetUnderHalfAUnitAwayCountsAsReached) {
   for (float off : {0.49f, 0.51f}) {
     race::ZoneToll* gate = AddGate(1, 0, eng::Vec3(0, 0, 10));  // price 0: open
