@@ -77,8 +77,8 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
     }
     if (shotTaken) return shotResult();
     if (bot->stuck() || eng::Time::timeAsDouble() - started > limit) {
-      std::fprintf(out, "autoplay: race %zu did not finish within %.0f game seconds\n", bot->records().size() + 1,
-                   options.raceTimeLimit);
+      const int race = bot->stuckRace() > 0 ? bot->stuckRace() : static_cast<int>(bot->records().size()) + 1;
+      std::fprintf(out, "autoplay: race %d did not finish within %.0f game seconds\n", race, options.raceTimeLimit);
       return 1;
     }
   }
