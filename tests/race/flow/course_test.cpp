@@ -174,6 +174,31 @@ TEST_F(CourseTest, AClosedGateBlocksItsOwnerAndAnOpenOneOnlyLetsItsOwnerThrough)
   EXPECT_GT(Pos(human).z, ownAt.z + 2) << "open: the owner walks through";
 }
 
+TEST_F(CourseTest, AZoneScattersItsFifteenExtrasFromDrawsTakenXThenZ) {
+  race::Zone* zone = course.zones[1];
+  const eng::Vec3 at = zone->ZoneTrigger->transform().position();
+  const auto old = eng::FindObjectsOfType<race::MoneyPickup>();
+  eng::Random::InitState(4242);
+  zone->ZoneTrigger->Enter(course.human);
+  // Each extra's x comes from the draw just before its z's: the same seed gives the same course
+  // whatever the compiler.
+  eng::Random::InitState(4242);
+  std::vector<float> draws(4000);
+  for (float& d : draws) d = eng::Random::value();
+  int extras = 0;
+  for (auto* p : eng::FindObjectsOfType<race::MoneyPickup>()) {
+    if (std::find(old.begin(), old.end(), p) != old.end()) continue;
+    ++extras;
+    const eng::Vec3 o = p->transform().position() - at;
+    const float dx = (o.x + 12.0f) / 24.0f, dz = (o.z - 25.0f) / 75.0f;
+    bool found = false;
+    for (size_t i = 0; i + 1 < draws.size() && !found; ++i)
+      found = std::fabs(draws[i] - dx) < 1e-4f && std::fabs(draws[i + 1] - dz) < 1e-4f;
+    EXPECT_TRUE(found) << o.x << ", " << o.z;
+  }
+  EXPECT_EQ(extras, 15);
+}
+
 TEST_F(CourseTest, EachTriggerSeesOneColliderPerRacer) {
   PersonManager* human = course.human;
   race::Zone* zone = course.zones[1];
