@@ -62,6 +62,11 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
   const double limit = options.raceTimeLimit * std::max(options.races, 1) + 60.0;
   int moneyTotal = 0;
   while (static_cast<int>(bot->records().size()) < options.races) {
+    // A closed window or a quit signal: frames stop advancing, so the loop must end here.
+    if (engine.quitRequested()) {
+      std::fprintf(out, "autoplay: stopped by a quit request after %zu races\n", bot->records().size());
+      return 0;
+    }
     frame();
     while (printed < bot->records().size()) {
       const AutoplayRaceRecord& r = bot->records()[printed++];

@@ -2,13 +2,16 @@
 #include "app/game/autoplay.h"
 #include "app/game/options.h"
 #include "app/game/scene_registry.h"
+#include "app/game/startup_checks.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -16,6 +19,16 @@
 using namespace eng;
 
 namespace {
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+void OnQuitSignal(int) { gQuitSignal = 1; }
+
+// SIGTERM and SIGINT ask for a quit; the frame loop sees it at the next frame.
+void InstallQuitSignals() {
+  std::signal(SIGTERM, &OnQuitSignal);
+  std::signal(SIGINT, &OnQuitSignal);
+}
+
 // Opens the window (or an offscreen context when there is no display); false after telling the player.
 bool OpenWindow(const GameOptions& opts) {
   WindowSettings ws;
@@ -37,16 +50,31 @@ bool OpenWindow(const GameOptions& opts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> sceneNames;
+  for (auto& e : GameScenes()) sceneNames.push_back(e.name);
+  std::sort(sceneNames.begin(), sceneNames.end());
   std::string error;
   auto opts = ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!opts) {
-    std::fprintf(stderr, "game: %s\n%s", error.c_str(), GameUsage());
+    std::fprintf(stderr, "game: %s\n%s", error.c_str(), GameUsage(sceneNames).c_str());
     return 2;
   }
   if (opts->help) {
-    std::fputs(GameUsage(), stdout);
+    std::fputs(GameUsage(sceneNames).c_str(), stdout);
     return 0;
   }
+  if (!opts->scene.empty() && std::find(sceneNames.begin(), sceneNames.end(), opts->scene) == sceneNames.end()) {
+    std::string names;
+    for (const std::string& n : sceneNames) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "game: unknown scene %s (scenes: %s)\n", opts->scene.c_str(), names.c_str());
+    return 2;
+  }
+  if (!opts->assetsDir.empty()) Resources::SetRoot(opts->assetsDir);
+  if (auto why = CheckAssetsFolder(Resources::Root())) {
+    std::fprintf(stderr, "game: cannot start: %s\n", why->c_str());
+    return 2;
+  }
+  InstallQuitSignals();
   bool screenshot = !opts->screenshot.empty();
 
   EngineConfig cfg;
@@ -57,10 +85,18 @@ int main(int argc, char** argv) {
   cfg.testClock = opts->headless || screenshot;
   cfg.persistentDataPath = opts->dataDir;
   cfg.assetsPath = opts->assetsDir;
-  if (!cfg.assetsPath.empty()) Resources::SetRoot(cfg.assetsPath);
 
   Engine engine(cfg);
+  // A quit signal ends every loop below as a closed window does, so the game saves and quits.
+  engine.AddHook(Engine::Phase::FrameBegin, [] {
+    if (gQuitSignal) Application::Quit();
+  });
   Application::SetTargetFrameRate(60);
+  // Said once and clearly: everything the player earns would otherwise be lost without a word.
+  if (auto why = CheckDataFolder(Application::persistentDataPath())) {
+    std::fprintf(stderr, "game: %s; progress will not be saved this time\n", why->c_str());
+    Log::Error("game: {}; progress will not be saved this time", *why);
+  }
   if (!opts->headless && !OpenWindow(*opts)) return 1;
   // Nobody sees a headless frame: skip the null backend's camera passes.
   if (opts->headless) Render::settings().drawWithoutGpu = false;
@@ -78,10 +114,6 @@ int main(int argc, char** argv) {
     engine.scenes().Register(index, e.name, e.builder);
     if (e.name == wanted) chosen = index;
     ++index;
-  }
-  if (!opts->scene.empty() && chosen < 0) {
-    std::fprintf(stderr, "game: unknown scene %s\n", opts->scene.c_str());
-    return 2;
   }
   engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   long long frameLimit = opts->frames.value_or(-1);
