@@ -25,6 +25,7 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
       });
     }
     engine.RunFrames(1);
+    if (options.afterFrame) options.afterFrame();
     shotTaken = shotTaken || shoot;
   };
   auto shotResult = [&] {

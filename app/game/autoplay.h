@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -19,6 +20,8 @@ struct AutoplayOptions {
   /// run stops there.
   std::string screenshot;
   long long screenshotFrame = 60;
+  /// Runs after every frame (a window paces its frames to real time here).
+  std::function<void()> afterFrame;
 };
 
 /// Plays the races; returns 0, or 1 when a race did not finish in time, the scene has no race or

@@ -24,8 +24,11 @@
 using State = race::StickmanController::State;
 
 namespace {
-// The drag stays inside the joystick's ring, so the ring never follows the finger.
+// The drag stays inside the joystick's ring, so the ring never follows the finger. It is given
+// for a 960-pixel-high screen and scaled with the screen, so the joystick reads the same drag at
+// any window size and a seeded race plays the same in a window as headless.
 constexpr float kDragPixels = 40.0f;
+float DragPixels() { return kDragPixels * static_cast<float>(std::max(eng::Screen::height(), 1)) / 960.0f; }
 
 eng::Vec2 Flat(const eng::Vec3& v) { return {v.x, v.z}; }
 double Now() { return eng::Time::timeAsDouble(); }
@@ -93,7 +96,7 @@ void AutoplayBot::Aim(eng::Vec2 bearing) {
     Touch(true, centre);
     return;
   }
-  Touch(true, touchStart_ + eng::Normalized(bearing) * kDragPixels);
+  Touch(true, touchStart_ + eng::Normalized(bearing) * DragPixels());
 }
 
 void AutoplayBot::StartRace() {

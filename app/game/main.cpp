@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
   EngineConfig cfg;
   cfg.headless = opts->headless;
   cfg.seed = opts->seed.value_or(0);
-  // Headless runs and screenshots step a fixed 60 fps clock (frame N is always the same
-  // picture); a window follows real time.
-  cfg.testClock = opts->headless || screenshot;
+  // Headless runs, screenshots and seeded runs step a fixed 60 fps clock, so frame N is always
+  // the same picture and a seeded race plays the same in a window as headless (a window paces
+  // those frames to real time); an unseeded window follows real time.
+  cfg.testClock = opts->headless || screenshot || opts->seed.has_value();
   cfg.persistentDataPath = opts->dataDir;
   cfg.assetsPath = opts->assetsDir;
 
@@ -116,6 +117,18 @@ int main(int argc, char** argv) {
     ++index;
   }
   engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
+  // A window shows frames at the target rate; headless runs and screenshots go as fast as they can.
+  const bool paced = !opts->headless && !screenshot;
+  auto frameStart = std::chrono::steady_clock::now();
+  auto pace = [&] {
+    const int fps = Application::targetFrameRate();
+    if (!paced || fps <= 0) return;
+    frameStart += std::chrono::microseconds(1000000 / fps);
+    auto now = std::chrono::steady_clock::now();
+    // After a stall (a suspended window) start counting afresh instead of racing to catch up.
+    if (frameStart < now - std::chrono::milliseconds(250)) frameStart = now;
+    std::this_thread::sleep_until(frameStart);
+  };
   long long frameLimit = opts->frames.value_or(-1);
   if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
   if (opts->autoplay) {
@@ -124,6 +137,7 @@ int main(int argc, char** argv) {
     autoplay.seed = opts->seed.value_or(1);
     autoplay.screenshot = opts->screenshot;
     if (frameLimit > 0) autoplay.screenshotFrame = frameLimit;
+    autoplay.afterFrame = pace;
     return RunAutoplay(engine, autoplay, stdout);
   }
 
@@ -132,7 +146,6 @@ int main(int argc, char** argv) {
 
   bool shotWritten = false;
   Log::Info("game: started ({}), data in {}", opts->headless ? "headless" : "window", Application::persistentDataPath());
-  auto frameStart = std::chrono::steady_clock::now();
   for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !engine.quitRequested(); ++f) {
     if (screenshot && f == frameLimit - 1) {
       Render::RequestCapture([&](const Image& img) {
@@ -140,19 +153,11 @@ int main(int argc, char** argv) {
         if (shotWritten) Log::Info("game: screenshot of frame {} written to {}", f + 1, opts->screenshot);
       });
     }
-    if (engine.testClock()) {
+    if (engine.testClock())
       engine.RunFrames(1);
-    } else {
+    else
       engine.Frame();
-      int fps = Application::targetFrameRate();
-      if (fps > 0) {
-        frameStart += std::chrono::microseconds(1000000 / fps);
-        auto now = std::chrono::steady_clock::now();
-        // After a stall (a suspended window) start counting afresh instead of racing to catch up.
-        if (frameStart < now - std::chrono::milliseconds(250)) frameStart = now;
-        std::this_thread::sleep_until(frameStart);
-      }
-    }
+    pace();
   }
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {

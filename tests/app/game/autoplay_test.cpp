@@ -25,3 +25,26 @@ TEST_F(AutoplayTest, EveryRaceIsSteeredAndARaceAfterALongOneIsNotFlaggedAtItsSta
 }
 
 }  // namespace
+
+namespace {
+
+std::string FirstRaceLine(const std::string& out) {
+  const size_t at = out.find("race 1:");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(AutoplayTest, ASeededRacePlaysTheSameInAWindowAsHeadless) {
+  GameRun headless =
+      Run({"--headless", "--autoplay", "--races", "1", "--seed", "5", "--data-dir", Dir() + "/headless"}, 60);
+  ASSERT_EQ(headless.exitCode, 0) << headless.out;
+  // A screenshot far beyond the race steps the window's frames without pacing them to real time.
+  GameRun window = Run({"--autoplay", "--races", "1", "--seed", "5", "--size", "135x240", "--screenshot",
+                        Dir() + "/never.png", "--frames", "1000000", "--data-dir", Dir() + "/window"},
+                       100);
+  if (window.err.find("could not start its graphics") != std::string::npos) GTEST_SKIP() << "no GL context";
+  ASSERT_FALSE(window.timedOut);
+  EXPECT_FALSE(FirstRaceLine(headless.out).empty()) << headless.out;
+  EXPECT_EQ(FirstRaceLine(window.out), FirstRaceLine(headless.out)) << window.out;
+}
+
+}  // namespace
