@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "race/actors/person_manager.h"
 #include "race/flow/zone.h"
+#include "race/flow/zone_trigger.h"
 #include "race/money/money_pickup.h"
 #include "race/money/player_wallet.h"
 #include "race/money/toll.h"
@@ -40,6 +41,7 @@ void AiController::Start() {
 void AiController::OnZoneTrigger(Zone* zone, PersonManager* player) {
   if (!zone || !player || player != Manager.get()) return;
   _toll = zone->GetPlayerToll(player);
+  _zoneEntryZ = zone->ZoneTrigger ? zone->ZoneTrigger->transform().position().z : kNoZoneEntry;
   if (_toll) _bankingStrategy = BankingStrategyFor(_toll->RemainingPrice(), eng::Random::value());
 }
 
@@ -74,6 +76,10 @@ bool AiController::Reachable(const eng::Vec3& p) const {
     const float gate = toll->transform().position().z;
     if ((p.z > gate) != (transform().position().z > gate)) return false;
   }
+  // Money behind the zone it has entered lies over the sea or in the zone before: chasing it
+  // leads an opponent off the beach into the water, where no money of its zone is in sight and
+  // its random legs take minutes to bring it back.
+  if (p.z < _zoneEntryZ - kBehindEntry) return false;
   return p.y - transform().position().y <= kReachAbove;
 }
 
@@ -227,6 +233,7 @@ void AiController::Reset() {
   _reachedTarget = false;
   // The gates are dealt out anew on a reset: the old one may belong to someone else now.
   _toll.reset();
+  _zoneEntryZ = kNoZoneEntry;
   StickmanController::Reset();
 }
 

@@ -199,6 +199,17 @@ TEST_F(CourseTest, AZoneScattersItsFifteenExtrasFromDrawsTakenXThenZ) {
   EXPECT_EQ(extras, 15);
 }
 
+TEST_F(CourseTest, ARacerFlyingHighOverAZoneEntranceStillEntersTheZone) {
+  PersonManager* human = course.human;
+  race::Zone* zone = course.zones[1];
+  int entries = 0;
+  race::Zone::OnZoneTrigger.Subscribe(zone, [&](race::Zone*, PersonManager* p) { entries += p == human ? 1 : 0; });
+  // As off the last ramp of a sea: five units up, a step before the entrance.
+  WalkFrom(human, eng::Vec3(0, 5.0f, zone->ZoneTrigger->transform().position().z - 1.5f));
+  engine().RunFor(0.5);
+  EXPECT_EQ(entries, 1);
+}
+
 TEST_F(CourseTest, EachTriggerSeesOneColliderPerRacer) {
   PersonManager* human = course.human;
   race::Zone* zone = course.zones[1];
