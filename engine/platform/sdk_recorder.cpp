@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace eng {
 
 std::vector<SdkCall> SdkCallRecorder::CallsOf(std::string_view method) const {
@@ -20,7 +22,9 @@ void SdkCallRecorder::Record(std::string method, std::vector<std::string> args) 
 
 std::string MaskSecret(std::string_view secret) {
   if (secret.size() <= 4) return std::string(secret.size(), '*');
-  return std::string(secret.substr(0, 2)) + std::string(secret.size() - 2, '*');
+  std::string masked(secret);
+  std::fill(masked.begin() + 2, masked.end(), '*');
+  return masked;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "race/actors/person_manager.h"
 #include "race/flow/zone.h"
+#include "race/flow/zone_trigger.h"
 #include "race/money/money_pickup.h"
 #include "race/money/player_wallet.h"
 #include "race/money/toll.h"
@@ -40,6 +41,7 @@ void AiController::Start() {
 void AiController::OnZoneTrigger(Zone* zone, PersonManager* player) {
   if (!zone || !player || player != Manager.get()) return;
   _toll = zone->GetPlayerToll(player);
+  _zoneEntryZ = zone->ZoneTrigger ? zone->ZoneTrigger->transform().position().z : kNoZoneEntry;
   if (_toll) _bankingStrategy = BankingStrategyFor(_toll->RemainingPrice(), eng::Random::value());
 }
 
@@ -67,9 +69,17 @@ MoneyPickup* AiController::NearestPickup() const {
 }
 
 bool AiController::Reachable(const eng::Vec3& p) const {
-  // Money past the own closed gate, or hanging in the air over a ramp, cannot be reached on
-  // foot: heading for it would keep the opponent pushing on its gate or circling below it.
-  if (Toll* toll = _toll.get(); toll && !toll->IsOpen() && p.z > toll->transform().position().z) return false;
+  // Money on the other side of the own closed gate, or hanging in the air over a ramp, cannot
+  // be reached on foot: heading for it would keep the opponent pushing on its gate or circling
+  // below it. A catch-up leaves an opponent past its gate, so the sides are compared.
+  if (Toll* toll = _toll.get(); toll && !toll->IsOpen()) {
+    const float gate = toll->transform().position().z;
+    if ((p.z > gate) != (transform().position().z > gate)) return false;
+  }
+  // Money behind the zone it has entered lies over the sea or in the zone before: chasing it
+  // leads an opponent off the beach into the water, where no money of its zone is in sight and
+  // its random legs take minutes to bring it back.
+  if (p.z < _zoneEntryZ - kBehindEntry) return false;
   return p.y - transform().position().y <= kReachAbove;
 }
 
@@ -223,6 +233,7 @@ void AiController::Reset() {
   _reachedTarget = false;
   // The gates are dealt out anew on a reset: the old one may belong to someone else now.
   _toll.reset();
+  _zoneEntryZ = kNoZoneEntry;
   StickmanController::Reset();
 }
 

@@ -87,7 +87,10 @@ TEST_F(GameEventsTest, AnAutoplaySessionReachesTheCollectorInOrder) {
     char* buf = nullptr;
     size_t len = 0;
     std::FILE* out = open_memstream(&buf, &len);
-    int result = RunAutoplay(engine, {.races = 3, .seed = 5}, out);
+    AutoplayOptions autoplay;
+    autoplay.races = 3;
+    autoplay.seed = 5;
+    int result = RunAutoplay(engine, autoplay, out);
     std::fclose(out);
     autoplayOut.assign(buf, len);
     std::free(buf);
