@@ -121,6 +121,50 @@ TEST_F(PoolTest, UnpooledThingsWithASphereJoinTheFramesCullingAndHideOutOfView) 
   EXPECT_FALSE(thing->gameObject().activeSelf()) << "behind the camera: hidden";
 }
 
+TEST_F(PoolTest, APooledThingKeepsOneCullingSlotAcrossHandOutsUntilTheReset) {
+  tpl::Pool* pool = MakePool(2, true);
+  ASSERT_NE(pool->cullingManager(), nullptr);
+  tpl::BaseThing* t = pool->NextInactiveElement();
+  EXPECT_EQ(t->idxBoundingSphere, 0);
+  for (int i = 0; i < 5; ++i) {
+    t->SetActive(false, false);
+    engine_->RunFrames(1);
+    pool->NextInactiveElement();
+    pool->NextInactiveElement();
+    t->SetActive(false, false);
+    engine_->RunFrames(1);
+  }
+  EXPECT_LE(pool->cullingManager()->nbSpheres(), 2) << "no slot lost to a thing handed out again";
+  t = pool->NextInactiveElement();
+  t->SetPosition(eng::Vec3(3, 0, 0));
+  EXPECT_EQ(t->boundingSphere.position, eng::Vec3(3, 0, 0));
+  pool->ResetAllToInactive();
+  EXPECT_EQ(pool->cullingManager()->nbSpheres(), 0);
+  t->SetPosition(eng::Vec3(4, 0, 0));  // its old slot is released: nothing is written
+}
+
+class PoolStartTest : public TemplateTest {};
+
+TEST_F(PoolStartTest, EffectRecordsWithATemplateMakeTheirPoolsAtStartUp) {
+  eng::LogCapture log;
+  eng::GameObject::Create("Early")->AddComponent<tpl::Pool>();
+  EXPECT_TRUE(log.Contains("pools must be created after the frame's components"));
+  Build();
+  auto* effect = eng::GameObject::CreateInactive("Effect")->AddComponent<Thing>();
+  core->CoreData->allSFXInfos.at(1).effect = effect;
+  core->CoreData->allSFXInfos.at(1).nbPooled = 4;
+  core->CoreData->allSFXInfos.at(2).nbPooled = 0;
+  core->CoreData->allSFXInfos.at(2).effect = effect;
+  for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
+  tpl::Pool* pool = core->CoreData->allSFXInfos.at(1).pool.get();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_TRUE(pool->isInit());
+  EXPECT_EQ(pool->inactiveCount(), 4);
+  EXPECT_EQ(pool->name(), "Pool_" + core->CoreData->allSFXInfos.at(1).Name());
+  EXPECT_EQ(pool->transform().parent(), core->CoreData->rootSpecialEffects.get());
+  EXPECT_EQ(core->CoreData->allSFXInfos.at(2).pool.get(), nullptr) << "a count of 0 has no pool";
+}
+
 class SpriteTest : public PoolTest {
  protected:
   void SetUp() override {
