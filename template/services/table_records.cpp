@@ -4,6 +4,7 @@
 #include "template/frame/core_game_manager.h"
 #include "template/services/core_data.h"
 #include "template/services/options.h"
+#include "template/services/pool.h"
 
 namespace tpl {
 
@@ -31,6 +32,10 @@ std::string InfoText::GetTextLocalizedFrom(EnumTextType textType) {
   return info ? info->TextLocalized() : EnumName(textType);
 }
 
-void SpecialEffectInfos::Init(CoreGameManager*) {}
+void SpecialEffectInfos::Init(CoreGameManager* game) {
+  if (nbPooled <= 0 || !effect || pool) return;
+  eng::Transform* parent = game && game->CoreData ? game->CoreData->rootSpecialEffects.get() : nullptr;
+  pool = Pool::Create(Name(), nbPooled, effect.get(), true, parent);
+}
 
 }  // namespace tpl

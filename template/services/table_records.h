@@ -3,6 +3,7 @@
 // identity, which is what the tables' integrity check reads.
 #pragma once
 
+#include "engine/core/object.h"
 #include "engine/platform/language.h"
 #include "template/services/type_refs.h"
 
@@ -11,7 +12,9 @@
 
 namespace tpl {
 
+class BaseThing;
 class CoreGameManager;
+class Pool;
 
 /// One translation of a text.
 struct TextByLang {
@@ -47,10 +50,13 @@ class SpecialEffectInfos {
  public:
   TypeOfVFX TypeVFX;
   int nbPooled = 1;
+  /// The effect's template (set by the effects' set-up) and the pool made from it.
+  eng::ObjectRef<BaseThing> effect;
+  eng::ObjectRef<Pool> pool;
 
   /// "Core_" + the kind's name.
   std::string Name() const { return "Core_" + EnumName(TypeVFX.valStandard); }
-  /// Creates the record's pool once effects have templates; until then there is nothing to pool.
+  /// Creates the record's pool when it has a template and a positive count.
   void Init(CoreGameManager* game);
   std::string ToString() const { return "[iVFX] " + Name() + "(x" + std::to_string(nbPooled) + ")"; }
 };
