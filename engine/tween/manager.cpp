@@ -158,6 +158,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.elasticity = 1.0f;
   c.get4 = nullptr;
   c.set4 = nullptr;
+  c.setF = nullptr;
   c.getQ = nullptr;
   c.setQ = nullptr;
   c.getT = nullptr;

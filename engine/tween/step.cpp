@@ -321,6 +321,8 @@ void TweenManager::Apply(TweenCore& c, float t) {
       c.color->SetColor(lerp4());
       break;
     case TweenProp::Float:
+      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
+      break;
     case TweenProp::Vector:
       c.set4(lerp4());
       break;

@@ -100,6 +100,7 @@ struct alignas(64) TweenCore {
   const detail::Lifetime* linkLive = nullptr;
   const detail::Lifetime* idLive = nullptr;
   std::function<void(const Vec4&)> set4;
+  std::function<void(float)> setF;  // numbers: the caller's setter itself, one call fewer
   std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
 
   // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
