@@ -112,6 +112,7 @@ void WorldImpl::Sync() {
       continue;
     }
     btCollisionObject* o = st->object.get();
+    if (st->shapeDirty && st->shape && c->ResizeShape(*st->shape, st->scale)) st->shapeDirty = false;
     if (st->shapeDirty) {
       std::unique_ptr<btCollisionShape> shape = c->MakeShape(st->scale);
       st->shapeDirty = false;
