@@ -100,6 +100,9 @@ class GameObject final : public Object {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Changes whenever a component is added or removed, and is never the same on two objects,
+  /// so a cache of what an object holds can tell when it is stale (even at a reused address).
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   // Internal: used by Transform and the engine.
   void OnParentChanged();
@@ -131,7 +134,10 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // meaningful on roots
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
+  void ComponentsChanged() { componentsVersion_ = ++componentsChanges_; }
   inline static uint64_t layerChanges_ = 0;
+  inline static uint64_t componentsChanges_ = 0;
 };
 
 // [SECTION] component helpers
