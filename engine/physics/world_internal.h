@@ -157,6 +157,7 @@ struct WorldImpl {
   long long steps = 0;
   bool reresolve = false;
   uint64_t seenLayerChanges = ~uint64_t{0};  // GameObject::layerChanges() at the last sync
+  uint64_t seenHierarchyChanges = ~uint64_t{0};  // Transform::hierarchyChanges() at the last sync
   Vec3 gravity = PhysicsSetup::kGravity;
 
   btDefaultCollisionConfiguration config;
