@@ -282,7 +282,7 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
 void StartUp(benchmark::State& state, bool window) {
   Log::SetEchoLevel(LogLevel::Error);
   using Clock = std::chrono::steady_clock;
-  double engineMs = 0, windowMs = 0, buildMs = 0, frameMs = 0, frameGlMs = 0, frameSwapMs = 0;
+  double engineMs = 0, windowMs = 0, buildMs = 0, frameMs = 0, frameGlMs = 0, frameSwapMs = 0, frameUiMs = 0;
   double windowMb = 0, buildMb = 0, frameMb = 0, engineMb = 0;
   for (auto _ : state) {
     const double rss0 = RssMb();
@@ -315,7 +315,7 @@ void StartUp(benchmark::State& state, bool window) {
     const auto t3 = Clock::now();
     const double rss3 = RssMb();
     TimedBackend* timed = nullptr;
-    double swap = 0, swapStart = 0;
+    double swap = 0, swapStart = 0, uiPass = 0, uiStart = 0;
     std::vector<Engine::HookId> hooks;
     if (window) {
       auto& service = RenderService::Get();
@@ -324,6 +324,8 @@ void StartUp(benchmark::State& state, bool window) {
       service.backend = std::move(wrapper);
       hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { swapStart = ThreadCpuSeconds(); }, 999));
       hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { swap += ThreadCpuSeconds() - swapStart; }, 1001));
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { uiStart = ThreadCpuSeconds(); }, 499));
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { uiPass += ThreadCpuSeconds() - uiStart; }, 501));
     }
     engine.RunFrames(1);
     const auto t4 = Clock::now();
@@ -334,6 +336,7 @@ void StartUp(benchmark::State& state, bool window) {
       RenderService::Get().backend = timed->Release();
     }
     frameSwapMs += swap * 1e3;
+    frameUiMs += uiPass * 1e3;
     engineMs += Ms(t0, t1);
     windowMs += Ms(t1, t2);
     buildMs += Ms(t2, t3);
@@ -352,6 +355,8 @@ void StartUp(benchmark::State& state, bool window) {
   if (window) {
     state.counters["first_frame_3d_backend_ms"] = frameGlMs / n;
     state.counters["first_frame_swap_ms"] = frameSwapMs / n;
+    // The UI pass: our draw lists plus the driver taking the UI's textures and shaders.
+    state.counters["first_frame_ui_pass_ms"] = frameUiMs / n;
   }
   state.counters["to_first_frame_ms"] = (engineMs + windowMs + buildMs + frameMs) / n;
   state.counters["engine_MB"] = engineMb / n;
