@@ -5,6 +5,7 @@
 #include "engine/ui/ui_internal.h"
 
 #include <atomic>
+#include <memory>
 #include <typeinfo>
 
 namespace eng::ui {
@@ -255,8 +256,11 @@ struct PartsCache {
 }  // namespace
 
 NodeParts ScanParts(const GameObject& go) {
-  thread_local PartsCache cache;
-  PartsCache::Entry& e = cache.entries[PartsCache::Slot(&go)];
+  // On the heap: a table in thread-local storage would be laid out (and zeroed) for every thread
+  // of the process, the GL driver's too.
+  thread_local std::unique_ptr<PartsCache> cache;
+  if (!cache) cache = std::make_unique<PartsCache>();
+  PartsCache::Entry& e = cache->entries[PartsCache::Slot(&go)];
   if (e.object != &go || e.version != go.componentsVersion()) {
     e.object = &go;
     e.version = go.componentsVersion();
