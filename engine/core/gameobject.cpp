@@ -114,9 +114,6 @@ void GameObject::RefreshActive(bool parentActive) {
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
-}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
