@@ -12,6 +12,7 @@
 #include "race/money/money_pickup.h"
 #include "race/money/player_wallet.h"
 #include "race/money/toll.h"
+#include "race/physics_layers.h"
 
 namespace race {
 
@@ -52,7 +53,10 @@ MoneyPickup* AiController::NearestPickup() const {
   const int mine = Manager ? Manager->FilterId : 0;
   MoneyPickup* best = nullptr;
   float bestDistance = 0.0f;
-  for (eng::Collider* c : eng::Physics::OverlapSphere(here, _searchRadius)) {
+  // Only the layers a pickup's colliders sit on: the ground, walls and ramps under the sphere
+  // cost the query most of its time and never hold a pickup.
+  constexpr int kPickupLayers = (1 << Layers::Triggers) | (1 << Layers::Pickups);
+  for (eng::Collider* c : eng::Physics::OverlapSphere(here, _searchRadius, kPickupLayers)) {
     auto* pickup = c ? c->GetComponentInParent<MoneyPickup>() : nullptr;
     if (!pickup) continue;
     const int id = pickup->FilterId();

@@ -4,6 +4,7 @@
 #include "race/money/money_pickup.h"
 #include "race/money/tolls.h"
 #include "race/money/zone_toll.h"
+#include "race/physics_layers.h"
 
 #include "../race_scene_fixture.h"
 
@@ -43,6 +44,7 @@ class AiTest : public RaceSceneTest {
   }
   race::MoneyPickup* Pickup(int filterId, eng::Vec3 at) {
     auto* go = eng::GameObject::Create("Pickup");
+    go->SetLayer(race::Layers::Triggers);  // where the course puts its pickups' triggers
     go->transform().SetPosition(at);
     auto* p = go->AddComponent<race::MoneyPickup>();
     auto* s = go->AddComponent<eng::SphereCollider>();
