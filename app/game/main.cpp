@@ -1,7 +1,8 @@
 // The game executable: a window, or --headless for tests, benchmarks and servers.
 #include "app/game/autoplay.h"
-#include "app/game/event_kit_hookup.h"
+#include "app/game/event_flush.h"
 #include "app/game/options.h"
+#include "app/game/race_scene.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
@@ -87,18 +88,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game: unknown scene %s\n", opts->scene.c_str());
     return 2;
   }
-  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // Headless runs (tests, benchmarks) keep their figures comparable and screenshots stay pictures:
   // there the kit runs only when asked for.
   bool eventKit = wanted == "race" && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
-  if (eventKit) StartEventKit(engine, {.eventsUrl = opts->eventsUrl});
+  SetRaceEventKit({.enabled = eventKit, .eventsUrl = opts->eventsUrl});
+  if (eventKit)
+    Log::Info("game: event kit on, events to {}",
+              opts->eventsUrl.empty() ? std::string("the configured development endpoint") : opts->eventsUrl);
   if (!opts->eventsUrl.empty() && wanted != "race") Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // A headless run waits for its last events; a window closes at once and leaves them in the
   // offline store for the next launch.
   bool flush = eventKit && opts->headless;
   if (opts->autoplay) {
     int result = RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
-    if (flush) FlushEventKit(engine);
+    if (flush) FlushEvents(engine);
     return result;
   }
 
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (flush) FlushEventKit(engine);
+  if (flush) FlushEvents(engine);
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {
     Log::Error("game: screenshot {} was not written", opts->screenshot);

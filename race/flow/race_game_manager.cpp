@@ -60,6 +60,8 @@ eng::Vec3 RaceGameManager::PosChar() const {
   return human->StickmanController ? human->StickmanController->transform().position() : human->transform().position();
 }
 
+int RaceGameManager::SavedLevelNumber() const { return SessionInfo::Instance().LevelNumber; }
+
 void RaceGameManager::StartNewGame() {
   _resultSinceNewGame = false;
   if (tpl::CoreGameManager* frame = Frame()) frame->OnNewGame();
@@ -102,9 +104,10 @@ void RaceGameManager::SaveAllToLocalSave() {
   else data->SaveAllToLocalSave();
 }
 
-RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit) {
+RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();
-  tpl::BuildTemplateFrame({.gameManagerSpecific = manager, .eventKit = std::move(kit)});
+  tpl::BuildTemplateFrame(
+      {.gameManagerSpecific = manager, .eventKit = std::move(kit), .buildEventKit = buildEventKit, .savedLevel = manager});
   return manager;
 }
 

@@ -3,9 +3,12 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "eventkit/config/events_url.h"
 #include "eventkit/config/publishing_config.h"
+#include "eventkit/strategies/fps_manager.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
+#include "template/frame/event_kit_adapters.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
@@ -23,6 +26,9 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   auto* data = dataObj->AddComponent<CoreData>();
   data->LoadTables(setup.dataFolder);
   data->publishingConfig = dataObj->AddComponent<eventkit::PublishingConfig>();
+  // Another collector takes the events: the sender reads its endpoints from this configuration.
+  if (setup.eventKit.eventsUrl)
+    if (auto config = data->publishingConfig->ConfigObject()) eventkit::EventsUrl::ApplyTo(*config, *setup.eventKit.eventsUrl);
   auto* optionsObj = eng::GameObject::Create("OptionsTemplate", &dataObj->transform());
   auto* templateOptions = optionsObj->AddComponent<Options>();
   if (auto j = eng::Resources::LoadJson(setup.dataFolder + "/options.json")) templateOptions->ApplyJson(*j);
@@ -34,6 +40,9 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
   game->GameManagerSpecific = setup.gameManagerSpecific;
+  game->_fpsManager = eng::GameObject::Create("FpsManager", &root->transform())->AddComponent<eventkit::FpsManagerBehavior>();
+  if (setup.buildEventKit)
+    ConnectEventKit(setup.eventKit, *BuildEventKitObjects(root->transform()), setup.savedLevel);
   game->EventKit = std::move(setup.eventKit);
   root->SetActive(true);
   return game;

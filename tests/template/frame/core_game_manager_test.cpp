@@ -154,8 +154,6 @@ TEST_F(CoreGameManagerTest, ContactsAreLoggedOnlyForADebugLayerAboveZero) {
 }
 
 struct RecordingAdvancement : tpl::FrameAdvancementEventManager {
-  std::vector<float> DefaultMilestones(tpl::AdvancementMetric) const override { return {1, 2}; }
-  float DefaultStep(tpl::AdvancementMetric) const override { return 5; }
   void Init(tpl::AdvancementMetric, const std::vector<float>& m, float step) override {
     milestones = m;
     this->step = step;
@@ -175,8 +173,8 @@ TEST_F(CoreGameManagerTest, TheAdvancementStrategyFollowsItsStatistic) {
   for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
   EXPECT_THROW(core->SetupAdvancementStrategy(static_cast<tpl::AdvancementMetric>(7), nullptr, 1), std::out_of_range);
   core->SetupAdvancementStrategy(tpl::AdvancementMetric::Score, nullptr, 1);
-  EXPECT_EQ(adv->milestones, (std::vector<float>{1, 2}));
-  EXPECT_EQ(adv->step, 5);
+  EXPECT_EQ(adv->milestones, (std::vector<float>{1, 5, 10, 20, 50, 100})) << "the kit's default score milestones";
+  EXPECT_EQ(adv->step, 30);
   InfoGamestat::AddToValueCurrent(EnumGamestatTypeStd::Score, 3);
   InfoGamestat::AddToValueCurrent(EnumGamestatTypeStd::LevelProgress, 0.5f);
   EXPECT_EQ(adv->values, (std::vector<float>{3}));
