@@ -100,11 +100,13 @@ TEST_F(CoreGameManagerTest, RandomDrawsStayInRangeAndReachBothIntegerBounds) {
     ASSERT_LE(f, 1.0f);
   }
   EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
-  // A fixed seed repeats its draws.
+  // A fixed seed repeats its draws: the engine's 53-bit draw from the options' seed.
   core->CreateRandomGenerator();
   const double first = core->RandomDouble();
   core->CreateRandomGenerator();
   EXPECT_EQ(core->RandomDouble(), first);
+  eng::Random::Generator same(static_cast<uint32_t>(core->GameOptions()->seed));
+  EXPECT_EQ(first, same.NextDouble());
 }
 
 TEST_F(CoreGameManagerTest, ResultsMoveTheLevelAndCountDeathsOnlyWhilePlaying) {
