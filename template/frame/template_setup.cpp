@@ -27,8 +27,13 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   data->LoadTables(setup.dataFolder);
   data->publishingConfig = dataObj->AddComponent<eventkit::PublishingConfig>();
   // Another collector takes the events: the sender reads its endpoints from this configuration.
-  if (setup.eventKit.eventsUrl)
-    if (auto config = data->publishingConfig->ConfigObject()) eventkit::EventsUrl::ApplyTo(*config, *setup.eventKit.eventsUrl);
+  // The URL is checked here too: the event key travels in a header.
+  if (std::optional<std::string>& url = setup.eventKit.eventsUrl) {
+    std::string error;
+    url = eventkit::EventsUrl::Normalize(*url, &error);
+    if (!url) eng::Log::Error("[CoreGameManager] {}; the configured endpoints stay", error);
+    else if (auto config = data->publishingConfig->ConfigObject()) eventkit::EventsUrl::ApplyTo(*config, *url);
+  }
   auto* optionsObj = eng::GameObject::Create("OptionsTemplate", &dataObj->transform());
   auto* templateOptions = optionsObj->AddComponent<Options>();
   if (auto j = eng::Resources::LoadJson(setup.dataFolder + "/options.json")) templateOptions->ApplyJson(*j);

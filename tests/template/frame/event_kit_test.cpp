@@ -2,6 +2,7 @@
 // 127.0.0.1: the start-up's and the results' events, the ad moment, the currency and the
 // critical frame rate, each read back from the batches the server received.
 #include "engine/platform/platform.h"
+#include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
 #include "eventkit/events/precondition.h"
 #include "eventkit/strategies/currency_manager.h"
@@ -170,6 +171,20 @@ TEST_F(FrameEventKitTest, AGameAtTwentyFramesASecondReportsItsFrameRateOncePerFi
   seen = WaitFor(6);
   EXPECT_EQ(seen.size(), 6u);
   EXPECT_EQ(seen.back().type, "critical_framerate");
+}
+
+TEST_F(FrameEventKitTest, APlainHttpUrlToAnotherMachineIsRefused) {
+  eng::LogCapture log;
+  game = eng::GameObject::Create("Game")->AddComponent<TestGameManager>();
+  tpl::EventKitParts kit;
+  kit.startSessionPinger = false;
+  kit.eventsUrl = "http://collector.example.com";
+  core = tpl::BuildTemplateFrame({.gameManagerSpecific = game, .eventKit = std::move(kit), .buildEventKit = true});
+  EXPECT_TRUE(log.Contains("plain http is only for this machine"));
+  EXPECT_FALSE(core->EventKit.eventsUrl);
+  auto config = core->CoreData->PublishingConfigObject();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->Get(eventkit::PropertiesEnum::EndPointDev).find("example.com"), std::string::npos);
 }
 
 }  // namespace
