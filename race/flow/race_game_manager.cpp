@@ -106,8 +106,10 @@ void RaceGameManager::SaveAllToLocalSave() {
 
 RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();
-  tpl::BuildTemplateFrame(
-      {.gameManagerSpecific = manager, .eventKit = std::move(kit), .buildEventKit = buildEventKit, .savedLevel = manager});
+  tpl::BuildTemplateFrame({.gameManagerSpecific = manager,
+                           .eventKit = std::move(kit),
+                           .buildEventKit = buildEventKit,
+                           .savedLevel = manager});
   return manager;
 }
 

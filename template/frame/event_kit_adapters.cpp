@@ -80,6 +80,7 @@ class KitCriticalFramerateEventSender final : public FrameCriticalFramerateEvent
  public:
   explicit KitCriticalFramerateEventSender(eng::ObjectRef<eventkit::EventManagerBehavior> events)
       : events_(std::move(events)) {}
+  // The kit's sender reports to the kit's event manager, the one behind the frame's.
   void Init(FrameEventManager&, eventkit::RoutineLauncher& launcher, eventkit::FpsManager* fpsManager,
             int criticalFpsLimit, bool isRelease) override {
     impl_.Init(events_.get(), &launcher, fpsManager, criticalFpsLimit, isRelease);
@@ -120,7 +121,8 @@ eventkit::EventManagerBehavior* BuildEventKitObjects(eng::Transform& parent) {
   return events;
 }
 
-void ConnectEventKit(EventKitParts& parts, eventkit::EventManagerBehavior& events, eventkit::SavedLevelSource* savedLevel) {
+void ConnectEventKit(EventKitParts& parts, eventkit::EventManagerBehavior& events,
+                     eventkit::SavedLevelSource* savedLevel) {
   eng::ObjectRef<eventkit::EventManagerBehavior> ref(&events);
   parts.eventManager = std::make_shared<KitEventManager>(events, savedLevel);
   parts.makeAdsEventStrategy = [ref](FrameEventManager&) -> std::unique_ptr<FrameAdsEventStrategy> {

@@ -24,6 +24,7 @@ eventkit::EventManagerBehavior* BuildEventKitObjects(eng::Transform& parent);
 /// critical frame-rate sender factories, the advancement and currency managers. The level events
 /// read the game's saved level from `savedLevel` (the game's manager; "Object is null" when
 /// absent). What `parts` says of the pinger and the events URL stays as it is.
-void ConnectEventKit(EventKitParts& parts, eventkit::EventManagerBehavior& events, eventkit::SavedLevelSource* savedLevel);
+void ConnectEventKit(EventKitParts& parts, eventkit::EventManagerBehavior& events,
+                     eventkit::SavedLevelSource* savedLevel);
 
 }  // namespace tpl

@@ -45,7 +45,8 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
   game->GameManagerSpecific = setup.gameManagerSpecific;
-  game->_fpsManager = eng::GameObject::Create("FpsManager", &root->transform())->AddComponent<eventkit::FpsManagerBehavior>();
+  game->_fpsManager =
+      eng::GameObject::Create("FpsManager", &root->transform())->AddComponent<eventkit::FpsManagerBehavior>();
   if (setup.buildEventKit)
     ConnectEventKit(setup.eventKit, *BuildEventKitObjects(root->transform()), setup.savedLevel);
   game->EventKit = std::move(setup.eventKit);
