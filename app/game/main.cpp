@@ -1,7 +1,8 @@
 // The game executable: a window, or --headless for tests, benchmarks and servers.
 #include "app/game/autoplay.h"
-#include "app/game/event_kit_hookup.h"
+#include "app/game/event_flush.h"
 #include "app/game/options.h"
+#include "app/game/race_scene.h"
 #include "app/game/scene_registry.h"
 #include "app/game/startup_checks.h"
 #include "engine/core/core.h"
@@ -117,12 +118,16 @@ int main(int argc, char** argv) {
     if (e.name == wanted) chosen = index;
     ++index;
   }
-  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // Headless runs (tests, benchmarks) keep their figures comparable and screenshots stay pictures:
   // there the kit runs only when asked for.
-  bool eventKit = wanted == "race" && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
-  if (eventKit) StartEventKit(engine, {.eventsUrl = opts->eventsUrl});
-  if (!opts->eventsUrl.empty() && wanted != "race") Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  const bool racing = wanted == "race" || wanted == "Loader";
+  bool eventKit = racing && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
+  SetRaceEventKit({.enabled = eventKit, .eventsUrl = opts->eventsUrl});
+  if (eventKit)
+    Log::Info("game: event kit on, events to {}",
+              opts->eventsUrl.empty() ? std::string("the configured development endpoint") : opts->eventsUrl);
+  if (!opts->eventsUrl.empty() && !racing) Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // A headless run waits for its last events; a window closes at once and leaves them in the
   // offline store for the next launch.
   bool flush = eventKit && opts->headless;
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
     if (frameLimit > 0) autoplay.screenshotFrame = frameLimit;
     autoplay.afterFrame = pace;
     int result = RunAutoplay(engine, autoplay, stdout);
-    if (flush) FlushEventKit(engine);
+    if (flush) FlushEvents(engine);
     return result;
   }
 
@@ -170,7 +175,7 @@ int main(int argc, char** argv) {
       engine.Frame();
     pace();
   }
-  if (flush) FlushEventKit(engine);
+  if (flush) FlushEvents(engine);
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {
     Log::Error("game: screenshot {} was not written", opts->screenshot);
