@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +59,11 @@ BENCHMARK(BM_BatchJson500)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreEncode500(benchmark::State& state) {
   auto events = KitEvents(500);
+  // EVENTKIT_BENCH_DUMP=FILE keeps the encoded store, to compare encoders byte for byte.
+  if (const char* dump = std::getenv("EVENTKIT_BENCH_DUMP")) {
+    auto bytes = GameEventStorage::Encode(events);
+    std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   for (auto _ : state) {
     auto bytes = GameEventStorage::Encode(events);
     benchmark::DoNotOptimize(bytes.data());

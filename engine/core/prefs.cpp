@@ -29,6 +29,7 @@ class PrefsStore final : public EngineService {
 
   void Load() {
     std::string path = Path();
+    Files::RemoveStaleTemporaries(path);
     if (!Files::Exists(path)) return;
     auto text = Files::ReadText(path);
     if (!text) {
