@@ -75,7 +75,8 @@ void DropAnswer(httplib::Response& res) {
 
 // The query's parameters must be among `known`; `limit` a whole number from 1 to 10000.
 std::optional<std::string> CheckQuery(const httplib::Request& req, std::initializer_list<const char*> known, int* limit) {
-  for (const auto& [name, value] : req.params) {
+  for (const auto& param : req.params) {
+    const std::string& name = param.first;
     if (std::find_if(known.begin(), known.end(), [&](const char* k) { return name == k; }) == known.end())
       return "unknown parameter \"" + name + "\"";
   }
