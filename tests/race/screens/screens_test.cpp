@@ -34,7 +34,7 @@ class ScreensTest : public RaceTest {
     race::GameEventManager::OnReset.Subscribe(eng::GameObject::Create("Listener"), [&counter] { ++counter; });
   }
   static eng::ui::Text* Info(race::NextLevelButton* b) { return b->InfoText.get(); }
-  static int Count(const std::vector<std::string>& v, const char* what) {
+  static int Count(const std::deque<std::string>& v, const char* what) {
     return static_cast<int>(std::count(v.begin(), v.end(), what));
   }
   race::GameScreens screens;
@@ -241,6 +241,13 @@ TEST_F(ScreensTest, SoundsFollowTheResultsAndTheirSwitches) {
   const auto& played = screens.sounds->played();
   EXPECT_EQ(Count(played, "win"), 1);
   EXPECT_EQ(Count(played, "lose"), 1);
+}
+
+TEST_F(ScreensTest, ThePlayedListKeepsOnlyTheRecentClips) {
+  for (int i = 0; i < 1000; ++i) screens.sounds->Play("pickup");
+  screens.sounds->Play("win");
+  ASSERT_EQ(screens.sounds->played().size(), race::GameSounds::kRecentPlayed);
+  EXPECT_EQ(screens.sounds->played().back(), "win");
 }
 
 }  // namespace
