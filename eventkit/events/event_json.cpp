@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace eventkit {
 namespace {
@@ -55,13 +56,22 @@ constexpr size_t kWorstPerByte = 6;
 
 char* Escape(char* o, std::string_view text) {
   static const char* hex = "0123456789abcdef";
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (kPlain.plain[c]) {
-      *o++ = static_cast<char>(c);
-      ++i;
-      continue;
+    // Runs of plain bytes are found eight at a time and copied whole.
+    size_t run = i;
+    while (run + 8 <= text.size() && (kPlain.plain[p[run]] & kPlain.plain[p[run + 1]] & kPlain.plain[p[run + 2]] &
+                                      kPlain.plain[p[run + 3]] & kPlain.plain[p[run + 4]] & kPlain.plain[p[run + 5]] &
+                                      kPlain.plain[p[run + 6]] & kPlain.plain[p[run + 7]]))
+      run += 8;
+    while (run < text.size() && kPlain.plain[p[run]]) ++run;
+    if (run > i) {
+      std::memcpy(o, p + i, run - i);
+      o += run - i;
+      i = run;
+      if (i == text.size()) break;
     }
+    auto c = p[i];
     char short_escape = 0;
     switch (c) {
       case '"': short_escape = '"'; break;
