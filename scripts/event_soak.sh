@@ -10,6 +10,7 @@ events="${1:-10000}"
 kills="${2:-5}"
 rate="${3:-0.3}"
 cd "$(dirname "$0")/.."
+command -v sqlite3 >/dev/null || { echo "event_soak: needs the sqlite3 command (apt-get install sqlite3)"; exit 2; }
 cmake --preset release >/dev/null
 cmake --build --preset release --target collector event_soak >/dev/null
 bin=build/release/app/collector

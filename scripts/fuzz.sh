@@ -6,6 +6,7 @@
 set -euo pipefail
 seconds="${1:?usage: scripts/fuzz.sh SECONDS}"
 cd "$(dirname "$0")/.."
+command -v clang++ >/dev/null || { echo "fuzz: needs clang (apt-get install clang libclang-rt-14-dev)"; exit 2; }
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers
