@@ -18,6 +18,8 @@ std::vector<SdkCall> SdkCallRecorder::CallsOf(std::string_view method) const {
 void SdkCallRecorder::Record(std::string method, std::vector<std::string> args) {
   Log::Info("[{}] {}({})", name_, method, fmt::join(args, ", "));
   calls_.push_back({std::move(method), std::move(args)});
+  if (calls_.size() > kRecentCalls) calls_.pop_front();
+  ++total_;
 }
 
 std::string MaskSecret(std::string_view secret) {

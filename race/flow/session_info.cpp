@@ -44,6 +44,7 @@ SessionInfo::~SessionInfo() {
 
 void SessionInfo::Load() {
   const std::string path = SavePath();
+  eng::Files::RemoveStaleTemporaries(path);
   if (eng::Files::Exists(path)) {
     std::string error = "the file cannot be read";
     auto bytes = eng::Files::ReadBytes(path);

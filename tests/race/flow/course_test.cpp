@@ -1,6 +1,9 @@
 // The shipped course with real physics: its assets, the layer matrix, the speeds of a racer,
 // the gates, the pickups' cycle and a robbery.
 #include "engine/input/input.h"
+
+#include <fstream>
+
 #include "engine/physics/layers.h"
 #include "race/flow/level_manager.h"
 #include "race/flow/tweakables.h"
@@ -85,6 +88,43 @@ TEST(CourseAssets, BadCoursesAndABrokenLayerMatrixAreReported) {
   log.Clear();
   EXPECT_FALSE(race::Layers::CheckPhysicsLayers(5));
   EXPECT_EQ(log.Count(eng::LogLevel::Error, "an open gate blocks its owner (colour 2)"), 1);
+}
+
+TEST(CourseAssets, NumbersOutOfRangeRefuseTheFileWithAClearError) {
+  eng::Engine engine{eng::EngineConfig{}};
+  std::ifstream in(std::string(RACE_SOURCE_DIR) + "/assets/race/course.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  ASSERT_TRUE(race::CourseLayoutFromJson(shipped));
+  struct Case {
+    const char* pointer;
+    nlohmann::json value;
+  } cases[] = {
+      {"/numberOfPickups", 1e20},          {"/numberOfPickups", 2.5},         {"/zones/0/gates/count", 1e20},
+      {"/zones/0/gates/count", -1e20},     {"/zones/0/zoneIndex", 3e9},       {"/width", 1e300},
+      {"/zones/0/spawnCentre/1", -1e300},  {"/zones/0/sea/rampZ/0", 1e39},    {"/winZone/doorCount", 1e20},
+      {"/racers/0/start/0", "far"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+    nlohmann::json j = shipped;
+    j[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    eng::LogCapture log;
+    EXPECT_FALSE(race::CourseLayoutFromJson(j));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Course layout is unusable"), 1);
+  }
+  // A whole number written as a float is still a whole number.
+  nlohmann::json j = shipped;
+  j["/zones/0/gates/count"_json_pointer] = 5.0;
+  EXPECT_TRUE(race::CourseLayoutFromJson(j));
+
+  eng::LogCapture log;
+  auto colour = race::ColourFromJson(nlohmann::json::parse(R"({"name": "odd", "FilterLayer": 1e20, "HairColor": [1, 0, 0]})"), "odd.json");
+  EXPECT_EQ(colour->FilterLayer, race::PlayerVisualData{}.FilterLayer);
+  EXPECT_NE(colour->HairColor, nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Colour asset odd.json is bad, defaults used: FilterLayer"), 1);
+  auto huge = race::ColourFromJson(nlohmann::json::parse(R"({"HairColor": [1e300, 0, 0]})"), "huge.json");
+  EXPECT_NE(huge->DiamondMaterial, nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Colour asset huge.json is bad"), 1);
 }
 
 TEST_F(CourseTest, ASpeedIsSetByPhysicsStepsWalkDashBoatAndFinalDash) {
