@@ -39,6 +39,9 @@ class CoreData;
 class Options;
 class ProgressSimulator;
 class SaveManager;
+class SoundManager;
+class SpecialEffectManager;
+class TutorialManager;
 struct InfoTutorial;
 
 class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher {
@@ -55,6 +58,9 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   eng::ObjectRef<tpl::CoreData> CoreData;
   eng::ObjectRef<tpl::ProgressSimulator> ProgressSimulator;
   eng::ObjectRef<tpl::SaveManager> SaveManager;
+  eng::ObjectRef<tpl::SoundManager> SoundManager;
+  eng::ObjectRef<tpl::SpecialEffectManager> EffectManager;
+  eng::ObjectRef<tpl::TutorialManager> TutoManager;
   eng::ObjectRef<BaseGameManager> GameManagerSpecific;
   /// The event kit's parts; empty parts leave the frame's reports out.
   EventKitParts EventKit;

@@ -11,6 +11,8 @@
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/tutorial_manager.h"
 
 namespace tpl {
 
@@ -44,6 +46,9 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
     SaveManager->Init(this);
     SaveManager->CheckSaveVersion();
   }
+  // The saved effects volume reaches the mixer before anything can play.
+  if (SoundManager) SoundManager->Init(this);
+  if (TutoManager) TutoManager->Init(this);
   // The loader's first step (a loading screen comes with the loader; until then one frame).
   co_await eng::NextFrame{};
   if (CoreData) {

@@ -10,6 +10,8 @@
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/tutorial_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,9 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->SaveManager = eng::GameObject::Create("SaveManager", &root->transform())->AddComponent<SaveManager>();
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
+  game->SoundManager = eng::GameObject::Create("SoundManager", &root->transform())->AddComponent<SoundManager>();
+  game->TutoManager = eng::GameObject::Create("TutorialManager", &root->transform())->AddComponent<TutorialManager>();
+  game->TutoManager->soundOnShow = SoundSettings(SoundRef::Core_SoftClick);
   game->GameManagerSpecific = setup.gameManagerSpecific;
   game->EventKit = std::move(setup.eventKit);
   root->SetActive(true);

@@ -99,6 +99,7 @@ class CoreData : public eng::Behaviour {
   static inline eng::ObjectRef<CoreData> _intance;
   static inline bool _isPoolsInit = false;
   eng::ObjectRef<CoreGameManager> _game;
+  eng::ObjectRef<eng::Transform> _soundTemplates;
 };
 
 }  // namespace tpl

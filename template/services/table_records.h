@@ -1,9 +1,10 @@
-// The records of core data's text, sound, effect and animation tables. Their contents (texts,
-// clips, effect templates) arrive with the services that use them; here they carry their
-// identity, which is what the tables' integrity check reads.
+// The records of core data's tables: texts and sounds come from their services' headers; the
+// effect and animation records are here.
 #pragma once
 
 #include "engine/platform/language.h"
+#include "template/services/sound_infos.h"
+#include "template/services/text_info.h"
 #include "template/services/type_refs.h"
 
 #include <string>
@@ -12,35 +13,6 @@
 namespace tpl {
 
 class CoreGameManager;
-
-/// One translation of a text.
-struct TextByLang {
-  eng::SystemLanguage language = eng::SystemLanguage::English;
-  std::string text;
-};
-
-/// A standard text and its translations.
-class InfoText {
- public:
-  TypeOfText TypeText;
-  std::vector<TextByLang> allTextLocalised;
-  TextByLang _txtByLang;
-  std::string _txtResult;
-
-  /// The translation for the forced language (when the options force one), else the device's,
-  /// else English, else the first; the identity's name when the record holds none.
-  std::string TextLocalized();
-  /// The localised text of a standard identity, from the table of the running core data.
-  static std::string GetTextLocalizedFrom(EnumTextType textType);
-};
-
-/// A standard sound's record.
-class SoundInfos {
- public:
-  TypeOfSound TypeSound;
-  /// Checks nothing: a sound without variants is silent, not broken.
-  bool CheckIntegrity() const { return true; }
-};
 
 /// A standard effect kind's record.
 class SpecialEffectInfos {
