@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "template/frame/core_game_manager.h"
+#include "template/frame/curve_manager.h"
 #include "template/services/core_data.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
@@ -15,6 +16,15 @@
 #include <cmath>
 
 namespace tpl {
+
+float SoundManager::VolumeSliderToDecibels(float v) {
+  if (CurveManager* curves = CurveManager::Instance()) return curves->curveVolumeSliderToDB.Evaluate(v);
+  // Before the curves are up (or in a scene without them): the slider's position in decibels.
+  static bool warned = false;
+  if (!warned) eng::Log::Error("[SoundManager] no curve manager: the volume slider maps linearly to -80..0 dB");
+  warned = true;
+  return -80.0f + 80.0f * v;
+}
 
 void SoundManager::Init(CoreGameManager* game_) {
   _game = game_;

@@ -2,6 +2,7 @@
 // effect and animation records are here.
 #pragma once
 
+#include "engine/core/object.h"
 #include "engine/platform/language.h"
 #include "template/services/sound_infos.h"
 #include "template/services/text_info.h"
@@ -12,17 +13,22 @@
 
 namespace tpl {
 
+class BaseThing;
 class CoreGameManager;
+class Pool;
 
 /// A standard effect kind's record.
 class SpecialEffectInfos {
  public:
   TypeOfVFX TypeVFX;
   int nbPooled = 1;
+  /// The effect's template (set by the effects' set-up) and the pool made from it.
+  eng::ObjectRef<BaseThing> effect;
+  eng::ObjectRef<Pool> pool;
 
   /// "Core_" + the kind's name.
   std::string Name() const { return "Core_" + EnumName(TypeVFX.valStandard); }
-  /// Creates the record's pool once effects have templates; until then there is nothing to pool.
+  /// Creates the record's pool when it has a template and a positive count.
   void Init(CoreGameManager* game);
   std::string ToString() const { return "[iVFX] " + Name() + "(x" + std::to_string(nbPooled) + ")"; }
 };

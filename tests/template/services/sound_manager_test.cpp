@@ -1,6 +1,7 @@
 #include "template/services/sound_manager.h"
 
 #include "engine/audio/audio.h"
+#include "template/frame/curve_manager.h"
 #include "template/services/tutorial_manager.h"
 
 #include "../template_test.h"
@@ -143,7 +144,8 @@ TEST_F(SoundManagerTest, TheVolumeSliderSetsTheMixerInDecibelsAndIsSaved) {
   EXPECT_EQ(core->SaveManager->VolumeSFX(), 0.5f);
   float db = 0;
   ASSERT_TRUE(eng::AudioMixer::Master().GetFloat("volumeSFX", db));
-  EXPECT_FLOAT_EQ(db, tpl::SoundManager::VolumeSliderToDecibels(0.5f));
+  ASSERT_TRUE(tpl::CurveManager::Instance());
+  EXPECT_FLOAT_EQ(db, tpl::CurveManager::Instance()->curveVolumeSliderToDB.Evaluate(0.5f));
   EXPECT_LT(db, 0.0f);
   Sounds().OnChangeVolumeSFX(0.0f);
   EXPECT_EQ(eng::AudioMixer::Master().GroupGain("SFX"), 0.0f) << "the bottom of the slider is silence";
