@@ -13,6 +13,7 @@
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
 #include "template/services/sound_manager.h"
+#include "template/services/special_effect_manager.h"
 #include "template/services/tutorial_manager.h"
 
 namespace tpl {
@@ -63,6 +64,8 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
   if (SoundManager) SoundManager->Init(this);
   if (TutoManager) TutoManager->Init(this);
   eng::Log::Info("[CoreGameManager] start-up: core data and pools");
+  // The effect manager holds the pools' parent, so it comes first.
+  if (EffectManager) EffectManager->Init(this);
   if (CoreData) {
     CoreData->Init(this);
     CoreData->InitAllPools();

@@ -15,6 +15,7 @@
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
 #include "template/services/sound_manager.h"
+#include "template/services/special_effect_manager.h"
 #include "template/services/tutorial_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,9 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
   game->SoundManager = eng::GameObject::Create("SoundManager", &root->transform())->AddComponent<SoundManager>();
+  eng::GameObject* fxObj = eng::GameObject::Create("SpecialEffectManager", &root->transform());
+  game->EffectManager = fxObj->AddComponent<SpecialEffectManager>();
+  game->EffectManager->objAllFXPools = eng::GameObject::Create("AllFXPools", &fxObj->transform());
   game->TutoManager = eng::GameObject::Create("TutorialManager", &root->transform())->AddComponent<TutorialManager>();
   game->TutoManager->soundOnShow = SoundSettings(SoundRef::Core_SoftClick);
   game->GameManagerSpecific = setup.gameManagerSpecific;
