@@ -126,7 +126,7 @@ TEST_F(TextInfoTest, BothFontsDrawEveryCharacterOfTheShippedTexts) {
   for (const auto& t : core->CoreData->allInfosText)
     for (const auto& l : t.allTextLocalised)
       for (uint32_t cp : eng::Font::DecodeUtf8(l.textLocalised)) used.insert(cp);
-  for (uint32_t cp : {0x153u, 0x2019u, 0xABu, 0xBBu, 0xE9u}) EXPECT_TRUE(used.count(cp)) << std::hex << cp;
+  for (uint32_t cp : {0x153u, 0x2019u, 0xABu, 0xBBu, 0xE9u, 0x2026u}) EXPECT_TRUE(used.count(cp)) << std::hex << cp;
   for (uint32_t cp : used) {
     EXPECT_TRUE(world->HasGlyph(cp)) << "world text lacks U+" << std::hex << cp;
     EXPECT_TRUE(ui->HasGlyph(cp)) << "UI text lacks U+" << std::hex << cp;
