@@ -9,6 +9,7 @@
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
 #include "template/services/core_data.h"
+#include "template/services/pool.h"
 #include "template/services/sound_manager.h"
 #include "template/services/special_effect.h"
 #include "template/services/special_effect_manager.h"
