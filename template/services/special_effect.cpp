@@ -25,6 +25,10 @@ const char* Bool(bool b) { return b ? "True" : "False"; }
 void SpecialEffect::Init() {
   BaseThing::Init();
   _tsfmParentInit = transform().parent();
+  // Copies share their template's decal material; each takes its own so a colour set on one
+  // effect does not tint its siblings.
+  for (auto& p : allProjectors)
+    if (p && p->material) p->material = std::make_shared<eng::Material>(*p->material);
 }
 
 void SpecialEffect::Init(eng::Vec3 pos, eng::Quat rot, bool isPlaySound, float timeToStop, float timeToDestroy) {

@@ -1,6 +1,8 @@
 #include "template/services/special_effect.h"
 
 #include "engine/audio/audio.h"
+#include "engine/render/material.h"
+#include "engine/render/projector.h"
 #include "engine/render/text.h"
 #include "engine/ui/ui.h"
 #include "template/services/pool.h"
@@ -167,6 +169,20 @@ TEST_F(SpecialEffectTest, PartSystemWantsExactlyOneAndTheTextFormNamesThePath) {
   ASSERT_GE(ps.size(), 3u);
   EXPECT_EQ(ps[1].position, eng::Vec3(0, 2, 0));
   EXPECT_NE(star->ToString().find(" IsReadyToRestart: False activeInHierarchy: True"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpecialEffectTest, ADecalColourStaysWithItsOwnEffect) {
+  SpecialEffect* a = Make(EffectType::Death, 5, 5);
+  SpecialEffect* b = Make(EffectType::Death, 5, 5);
+  ASSERT_TRUE(a && b);
+  a->setProjectorSizeColor(2.0f, {1, 0, 0, 1});
+  EXPECT_EQ(a->allProjectors.at(0)->material->GetColor("_Color"), eng::Color(1, 0, 0, 1));
+  EXPECT_NE(b->allProjectors.at(0)->material->GetColor("_Color"), eng::Color(1, 0, 0, 1));
+  EXPECT_EQ(a->allProjectors.at(0)->farClipPlane, 6.0f);
 }
 
 }  // namespace
