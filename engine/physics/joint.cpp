@@ -73,6 +73,11 @@ void ConfigurableJoint::SetSettings(const JointSettings& s) {
     value = c;
   };
   fix(v.linearLimit, 0.0f, 1e6f, "linearLimit");
+  if (v.solverIterations < 0 || v.solverIterations > 1000) {
+    Log::Warning("[Physics] ConfigurableJoint '{}': solverIterations {} is outside 0..1000; 0 is used", name(),
+                 v.solverIterations);
+    v.solverIterations = 0;
+  }
   fix(v.lowAngularXLimit, -180.0f, 0.0f, "lowAngularXLimit");
   fix(v.highAngularXLimit, 0.0f, 180.0f, "highAngularXLimit");
   fix(v.angularYLimit, 0.0f, 89.0f, "angularYLimit");
@@ -130,6 +135,7 @@ void ApplySettings(btGeneric6DofSpring2Constraint& c, const JointSettings& s) {
             s.targetRotation.x * r);
   ApplyAxis(c, 4, s.angularYMotion, -s.angularYLimit * r, s.angularYLimit * r, s.angularYZDrive, s.targetRotation.y * r);
   ApplyAxis(c, 5, s.angularZMotion, -s.angularZLimit * r, s.angularZLimit * r, s.angularYZDrive, s.targetRotation.z * r);
+  c.setOverrideNumSolverIterations(s.solverIterations > 0 ? s.solverIterations : -1);
 }
 
 btTransform WorldFrameOf(Rigidbody* rb) {

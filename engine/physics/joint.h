@@ -53,6 +53,9 @@ struct JointSettings {
   bool enableCollision = false;
   /// When the joint connects, the connected anchor is set to where the anchor is now.
   bool autoConfigureConnectedAnchor = false;
+  /// Solver iterations for this joint (0: the world's). Long chains under load stretch less
+  /// with more.
+  int solverIterations = 0;
 };
 
 class ConfigurableJoint final : public Behaviour {

@@ -120,6 +120,22 @@ std::shared_ptr<Font> Font::Default() {
   return f;
 }
 
+std::shared_ptr<Font> Font::DefaultBold() {
+  static std::map<std::string, std::shared_ptr<Font>> cache;
+  std::string path = Render::settings().fontPath.empty() ? RACE_DEFAULT_FONT : Render::settings().fontPath;
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  std::shared_ptr<Font> f;
+  const auto dot = path.rfind(".ttf");
+  if (dot != std::string::npos && path.find("-Bold") == std::string::npos) {
+    const std::string bold = path.substr(0, dot) + "-Bold" + path.substr(dot);
+    if (Files::Exists(bold)) f = Load(bold);
+  }
+  if (!f) f = Default();
+  cache[path] = f;
+  return f;
+}
+
 int Font::IndexOf(uint32_t cp) const {
   if (cp >= kFirst && cp < static_cast<uint32_t>(kFirst + kLatinCount)) return static_cast<int>(cp - kFirst);
   auto begin = codes_.begin() + std::min<size_t>(kLatinCount, codes_.size());
@@ -180,26 +196,37 @@ void WorldText::Submit(DrawList& list, const CameraView& view) {
   std::vector<uint32_t>& idx = scratch.indices;
   Vec3 origin = transform().position();
   float sc = transform().lossyScale().x;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    float penX = -font->MeasureLine(rows[r]) * hAlign;
-    float baseY = totalH * vAlign - font->ascent() - font->lineHeight() * r;
-    thread_local std::vector<uint32_t> codes;
-    Font::DecodeUtf8(rows[r], codes);
-    for (uint32_t cp : codes) {
-      const Font::Glyph& g = font->GetGlyph(cp);
-      if (g.x1 > g.x0) {
-        Vec3 q[4] = {{penX + g.x0, baseY + g.y0, 0}, {penX + g.x0, baseY + g.y1, 0},
-                     {penX + g.x1, baseY + g.y1, 0}, {penX + g.x1, baseY + g.y0, 0}};
-        Vec2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
-        auto base = static_cast<uint32_t>(v.size());
-        for (int i = 0; i < 4; ++i) {
-          Vec3 local = q[i] * k;
-          Vec3 p = billboard ? origin + (view.right * local.x + view.up * local.y) * sc : transform().TransformPoint(local);
-          v.push_back({p, col, uv[i]});
+  // The outline is the text drawn first eight times around, a little off in each direction.
+  static constexpr float kRim[9][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7f, -0.7f}, {0.7f, -0.7f},
+                                       {-0.7f, 0.7f}, {0.7f, 0.7f}, {0, 0}};
+  const bool outlined = outlineColor.a > 0.0f && outlineWidth > 0.0f;
+  // The rim fades with the text.
+  const uint32_t rimCol = PackColor(Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a));
+  const float rim = outlineWidth * font->lineHeight();
+  thread_local std::vector<uint32_t> codes;
+  for (int pass = outlined ? 0 : 8; pass < 9; ++pass) {
+    const float ox = kRim[pass][0] * rim, oy = kRim[pass][1] * rim;
+    const uint32_t c = pass == 8 ? col : rimCol;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      float penX = -font->MeasureLine(rows[r]) * hAlign + ox;
+      float baseY = totalH * vAlign - font->ascent() - font->lineHeight() * r + oy;
+      Font::DecodeUtf8(rows[r], codes);
+      for (uint32_t cp : codes) {
+        const Font::Glyph& g = font->GetGlyph(cp);
+        if (g.x1 > g.x0) {
+          Vec3 q[4] = {{penX + g.x0, baseY + g.y0, 0}, {penX + g.x0, baseY + g.y1, 0},
+                       {penX + g.x1, baseY + g.y1, 0}, {penX + g.x1, baseY + g.y0, 0}};
+          Vec2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
+          auto base = static_cast<uint32_t>(v.size());
+          for (int i = 0; i < 4; ++i) {
+            Vec3 local = q[i] * k;
+            Vec3 p = billboard ? origin + (view.right * local.x + view.up * local.y) * sc : transform().TransformPoint(local);
+            v.push_back({p, c, uv[i]});
+          }
+          idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        penX += g.advance;
       }
-      penX += g.advance;
     }
   }
   uint32_t base = list.AddVertices(v.data(), v.size());

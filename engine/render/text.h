@@ -16,6 +16,9 @@ class Font {
   static std::shared_ptr<Font> Load(const std::string& path, float pixelHeight = 48.0f);
   /// The default font of the render settings (cached per path).
   static std::shared_ptr<Font> Default();
+  /// The bold face of the default font (its "-Bold" file beside it), or the default font when
+  /// there is none: short labels seen from far away.
+  static std::shared_ptr<Font> DefaultBold();
 
   struct Glyph {
     float x0, y0, x1, y1;  // quad relative to the pen, pixels, y up
@@ -62,6 +65,11 @@ class WorldText final : public Renderer {
   float fontSize = 1.0f;  // multiplies characterSize (the effects animate it)
   TextAnchor anchor = TextAnchor::MiddleCenter;
   bool billboard = false;
+  /// A rim of this colour around the glyphs (none while its alpha is 0), `outlineWidth` times
+  /// the line height thick, fading with the text: a coloured text stays readable on a light or
+  /// busy background.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0.05f;
   std::shared_ptr<Font> font;
 
   Bounds bounds() const override;

@@ -98,19 +98,19 @@ EndDoor* BuildDoor(const WinZoneBuildContext& ctx, int index, float x, float lef
                                           eng::Vec3(right - left, kDoorHeight, 0.4f), nullptr);
 
   auto* till = eng::GameObject::Create("Till", &go->transform());
-  till->transform().SetPosition(eng::Vec3(x, kDoorHeight + 1.1f, z));
+  till->transform().SetPosition(eng::Vec3(x, kDoorHeight + 1.3f, z));
   auto* tollTill = till->AddComponent<TollTill>();
   auto* board = eng::GameObject::Create("Background", &till->transform());
-  board->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(2.4f, 1.0f, 0.1f)), course::Look::Get().white);
+  board->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(4.4f, 1.7f, 0.12f)), course::Look::Get().white);
   auto* price = eng::GameObject::Create("Price", &till->transform());
   // As on the zone gates: the price in the owner's colour on a white panel in front of the
   // coloured board, flat on it (a billboard would tilt into the board under the high shots).
   auto* panel = eng::GameObject::Create("Panel", &till->transform());
-  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.07f));
-  panel->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(2.0f, 0.75f, 0.04f)), course::Look::Get().white);
+  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.08f));
+  panel->AddComponent<eng::MeshRenderer>(course::SharedBox(eng::Vec3(4.0f, 1.35f, 0.04f)), course::PriceBoardPanel());
   price->transform().SetLocalPosition(eng::Vec3(0, 0, -0.12f));
   auto* text = price->AddComponent<eng::WorldText>();
-  text->characterSize = 0.7f;
+  course::StylePriceText(*text, 1.2f);
   tollTill->Background = board;
   tollTill->TollPriceText = price;
   door->TollTill = tollTill;
@@ -212,6 +212,14 @@ eng::Transform* Chest(eng::Transform* body) {
   return &go->transform();
 }
 
+/// The middle of the racers' start places (or `fallback` without racers).
+eng::Vec3 LineupCentre(const CourseLayout& course, const eng::Vec3& fallback) {
+  if (course.racers.empty()) return fallback;
+  eng::Vec3 sum(0.0f);
+  for (const RacerLayout& r : course.racers) sum += r.start;
+  return sum / static_cast<float>(course.racers.size());
+}
+
 /// The six shots, framed for a portrait phone screen (55 degrees of height, 9:16).
 CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* parent) {
   const WinZoneLayout& w = ctx.course->winZone;
@@ -221,9 +229,14 @@ CameraSwitcher* BuildCameras(const WinZoneBuildContext& ctx, eng::Transform* par
   auto* go = eng::GameObject::CreateInactive("CameraSwitcher", parent);
   auto* s = go->AddComponent<CameraSwitcher>();
   eng::Transform* t = &go->transform();
-  // The line-up: high and far enough back for the whole row of racers, the road and the first
-  // gates above them.
-  s->StartCamera = RideShot("StartCamera", t, h, eng::Vec3(0, 26, -28), 34.0f, 65.0f, 0.0f, start);
+  // The line-up: still, over the middle of the start places (the racers swap them after every
+  // race, so following the human would push the outer lanes off the screen), close enough that
+  // the stickmen read, with the road and the first gates above them.
+  auto* lineup = NewShot("StartCamera", t);
+  lineup->fieldOfView = 62.0f;
+  lineup->transform().SetPosition(LineupCentre(*ctx.course, start) + eng::Vec3(0, 16.5f, -19.6f));
+  lineup->transform().SetEulerAngles(eng::Vec3(32.0f, 0, 0));
+  s->StartCamera = lineup;
   // The race: the human low in the picture, its neighbours beside it and the road ahead.
   s->PlayingCamera = RideShot("PlayingCamera", t, h, eng::Vec3(0, 19, -17), 37.0f, 55.0f, 0.35f, start);
   // Over the winner's shoulder, towards the doors it now runs into; high enough to look over

@@ -18,7 +18,7 @@ namespace race::course {
 namespace {
 
 constexpr float kArmHeight = 1.1f;
-constexpr float kBoardHeight = 3.4f;
+constexpr float kBoardHeight = 4.3f;
 constexpr float kPostHeight = 2.6f;
 
 /// The bright lit material of a racer colour (and its pale tint for the gate's pay pad).
@@ -75,17 +75,18 @@ void BuildTill(Toll* toll) {
   auto* tillObj = eng::GameObject::Create("TollTill", &toll->transform());
   tillObj->transform().SetLocalPosition(eng::Vec3(0, kBoardHeight, 0));
   auto* till = tillObj->AddComponent<TollTill>();
-  // The coloured frame is the background; the price is written in the same colour on a white
-  // panel in front of it, so it reads whatever the colour.
+  // The coloured frame is the background; the price is written in the same colour, rimmed in
+  // dark, on an unlit white panel in front of it, so it reads whatever the colour (yellow too)
+  // and from the start line: the board is nearly as wide as the gate.
   auto* frame = eng::GameObject::Create("Background", &tillObj->transform());
-  frame->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(2.6f, 1.3f, 0.12f)), Look::Get().white);
+  frame->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(5.0f, 2.1f, 0.14f)), Look::Get().white);
   auto* panel = eng::GameObject::Create("Panel", &tillObj->transform());
-  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.08f));
-  panel->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(2.2f, 0.95f, 0.04f)), Look::Get().white);
+  panel->transform().SetLocalPosition(eng::Vec3(0, 0, -0.09f));
+  panel->AddComponent<eng::MeshRenderer>(SharedBox(eng::Vec3(4.5f, 1.65f, 0.04f)), PriceBoardPanel());
   auto* textObj = eng::GameObject::Create("TollPriceText", &tillObj->transform());
-  textObj->transform().SetLocalPosition(eng::Vec3(0, 0, -0.12f));
+  textObj->transform().SetLocalPosition(eng::Vec3(0, 0, -0.13f));
   auto* text = textObj->AddComponent<eng::WorldText>();
-  text->characterSize = 0.8f;
+  StylePriceText(*text, 1.45f);
   till->Background = frame;
   till->TollPriceText = textObj;
   toll->TollTill = till;
@@ -116,6 +117,18 @@ ZoneToll* BuildGate(const CourseAssets& assets, const GateRowLayout& row, int in
 }
 
 }  // namespace
+
+std::shared_ptr<eng::Material> PriceBoardPanel() {
+  static const auto m = eng::Material::Unlit(eng::Color(1, 1, 1, 1), "PriceBoardPanel");
+  return m;
+}
+
+void StylePriceText(eng::WorldText& text, float size) {
+  text.characterSize = size;
+  text.font = eng::Font::DefaultBold();
+  text.outlineColor = eng::Color(0.1f, 0.1f, 0.16f, 1);
+  text.outlineWidth = 0.045f;
+}
 
 std::shared_ptr<eng::Mesh> BarrierArmMesh(float length) {
   static std::map<float, std::shared_ptr<eng::Mesh>> cache;

@@ -148,14 +148,22 @@ eng::GameObject* TriggerBox(const std::string& name, eng::Transform* parent, con
 }
 
 void BuildSideWalls(const CourseLayout& layout, eng::Transform* parent) {
+  constexpr float kWallPiece = 20.0f;
   const float half = layout.width * 0.5f;
   const float start = layout.zones.empty() ? -10.0f : layout.zones[0].zStart;
   const float length = layout.length + 10.0f - start;
   // The walls that hold the racers in stay tall; what shows is a low red and white kerb rail
   // reaching down into the water of the seas.
+  // In pieces of at most kWallPiece: against one box hundreds of units long Bullet loses the
+  // contact with a racer's two-capsule body now and then, so it sinks into the wall and jerks
+  // along it instead of sliding.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / kWallPiece)));
+  const float piece = length / static_cast<float>(pieces);
   for (float side : {-1.0f, 1.0f})
-    SolidBox(side < 0 ? "WallLeft" : "WallRight", parent, eng::Vec3(side * (half + 0.5f), 0.0f, start + length * 0.5f),
-             eng::Vec3(1.0f, 3.0f, length), nullptr);
+    for (int i = 0; i < pieces; ++i)
+      SolidBox(side < 0 ? "WallLeft" : "WallRight", parent,
+               eng::Vec3(side * (half + 0.5f), 0.0f, start + piece * (static_cast<float>(i) + 0.5f)),
+               eng::Vec3(1.0f, 3.0f, piece), nullptr);
   const eng::Color red(0.9f, 0.26f, 0.24f, 1), white(0.97f, 0.96f, 0.93f, 1);
   const float block = 2.0f, railTop = 0.9f, railBottom = -1.8f, thick = 0.8f;
   eng::MeshBuilder rails;

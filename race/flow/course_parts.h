@@ -11,6 +11,7 @@ namespace eng {
 class Material;
 class Mesh;
 class MeshBuilder;
+class WorldText;
 }  // namespace eng
 
 namespace race {
@@ -48,6 +49,11 @@ void AddCheckers(eng::MeshBuilder& b, float x0, float x1, float z0, float z1, fl
 std::shared_ptr<eng::Mesh> SharedBox(const eng::Vec3& size);
 std::shared_ptr<eng::Mesh> SharedCylinder(float radius, float height, int segments);
 std::shared_ptr<eng::Mesh> SharedPlane(float width, float depth);
+/// The unlit white panel a price board's text is written on (gates and end doors).
+std::shared_ptr<eng::Material> PriceBoardPanel();
+/// A price text of `size` world units: bold, with a dark rim, so every racer colour reads on
+/// the white panel.
+void StylePriceText(eng::WorldText& text, float size);
 /// A gate's barrier arm of red and white bands along x, centred; one per length (painted).
 std::shared_ptr<eng::Mesh> BarrierArmMesh(float length);
 /// A mesh of vertex colours in world space, drawn with the shared `painted` material.

@@ -62,6 +62,8 @@ eng::Vec3 RaceGameManager::PosChar() const {
   return human->StickmanController ? human->StickmanController->transform().position() : human->transform().position();
 }
 
+int RaceGameManager::SavedLevelNumber() const { return SessionInfo::Instance().LevelNumber; }
+
 void RaceGameManager::StartNewGame() {
   _resultSinceNewGame = false;
   if (tpl::CoreGameManager* frame = Frame()) frame->OnNewGame();
@@ -106,13 +108,16 @@ void RaceGameManager::SaveAllToLocalSave() {
 
 tpl::BaseCameraManager* RaceGameManager::GetCameraManager() { return CameraManager.get(); }
 
-RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit) {
+RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();
   // The camera manager first: the frame's culling aims at its camera.
   auto* camera = eng::GameObject::Create("CameraManager")->AddComponent<RaceCameraManager>();
   camera->CamCurrent = eng::Camera::main();
   manager->CameraManager = camera;
-  tpl::BuildTemplateFrame({.gameManagerSpecific = manager, .eventKit = std::move(kit)});
+  tpl::BuildTemplateFrame({.gameManagerSpecific = manager,
+                           .eventKit = std::move(kit),
+                           .buildEventKit = buildEventKit,
+                           .savedLevel = manager});
   return manager;
 }
 

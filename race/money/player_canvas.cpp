@@ -30,6 +30,10 @@ eng::WorldText* AddText(const char* name, eng::Transform* parent, eng::Vec3 at, 
   auto* t = go->AddComponent<eng::WorldText>();
   t->characterSize = size;
   t->color = color;
+  // Bold and rimmed: a small "$0" over a racer must never read as "50", on any board colour.
+  t->font = eng::Font::DefaultBold();
+  t->outlineColor = eng::Color(0.08f, 0.08f, 0.14f, 0.9f);
+  t->outlineWidth = 0.06f;
   return t;
 }
 }  // namespace
@@ -43,18 +47,18 @@ void PlayerCanvas::BuildParts() {
   // the parts in front sit a little towards the camera so the depth test keeps them on top.
   static const auto quad = eng::Meshes::Quad(1.0f, 1.0f);
   auto* bg = eng::GameObject::Create("Background", &transform());
-  bg->transform().SetLocalScale(eng::Vec3(1.7f, 0.72f, 1.0f));
+  bg->transform().SetLocalScale(eng::Vec3(1.75f, 0.82f, 1.0f));
   Background = bg->AddComponent<eng::MeshRenderer>(quad, eng::Material::Unlit(eng::Color(1), "BoardBackground"));
   auto* rim = eng::GameObject::Create("Rim", &transform());
   rim->transform().SetLocalPosition(eng::Vec3(0, 0, 0.01f));
-  rim->transform().SetLocalScale(eng::Vec3(1.82f, 0.84f, 1.0f));
+  rim->transform().SetLocalScale(eng::Vec3(1.89f, 0.96f, 1.0f));
   rim->AddComponent<eng::MeshRenderer>(quad, eng::Material::Unlit(eng::Color(1, 1, 1, 1), "BoardRim"));
 
-  WalletWealthText = AddText("WalletWealthText", &transform(), eng::Vec3(0, 0, -0.02f), 0.52f, eng::Color(1));
+  WalletWealthText = AddText("WalletWealthText", &transform(), eng::Vec3(0, 0, -0.02f), 0.64f, eng::Color(1));
   WalletWealthText->text = "$0";
 
   auto* gridObj = eng::GameObject::Create("GemGrid", &transform());
-  gridObj->transform().SetLocalPosition(eng::Vec3(0, -0.58f, 0));
+  gridObj->transform().SetLocalPosition(eng::Vec3(0, -0.62f, 0));
   auto* grid = gridObj->AddComponent<race::GemGrid>();
   static const auto gemMat = eng::Material::Unlit(eng::Color(0.55f, 0.95f, 1.0f, 1), "BoardGem");
   for (int i = 0; i < kGemIcons; ++i) {
@@ -68,7 +72,8 @@ void PlayerCanvas::BuildParts() {
   GemGrid = grid;
 
   auto* counterObj = eng::GameObject::Create("PlayerCanvasCounter", &transform());
-  counterObj->transform().SetLocalPosition(eng::Vec3(0, 0.75f, -0.03f));
+  // The gain rises beside the board, clear of a tag above it.
+  counterObj->transform().SetLocalPosition(eng::Vec3(1.45f, 0.2f, -0.03f));
   auto* counter = counterObj->AddComponent<race::PlayerCanvasCounter>();
   counter->Text = AddText("Text", &counterObj->transform(), eng::Vec3(0), 0.6f, eng::Color(1.0f, 0.86f, 0.2f, 0.0f));
   PlayerCanvasCounter = counter;

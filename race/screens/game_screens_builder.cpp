@@ -15,11 +15,14 @@
 #include "race/screens/my_ui_manager.h"
 #include "race/screens/next_level_button.h"
 #include "race/screens/overlays.h"
+#include "race/screens/race_summary.h"
 #include "race/screens/result_panels.h"
 #include "race/screens/screen_fx.h"
 #include "race/screens/screen_look.h"
 #include "race/screens/toggle_sprite_swap.h"
 #include "race/screens/tutorial_ui.h"
+
+#include <fmt/format.h>
 
 namespace race {
 
@@ -37,6 +40,13 @@ ui::RectTransform* Anchored(ui::RectTransform* rt, Vec2 anchor, Vec2 position) {
 
 ui::RectTransform* RectOf(ui::Button* b) { return b->GetComponent<ui::RectTransform>(); }
 
+// The pieces that stay up while a race runs are small and sit in the two top corners, beside
+// and under the top bar: the middle of the screen (the finish banner) and the bottom half
+// (where the thumb steers) stay free.
+constexpr Vec2 kSmallPill(250, 76);
+constexpr float kCornerX = 150;                // from the left or right edge to a corner pill's centre
+constexpr float kRowY[] = {-70, -160, -250};  // the top bar's row and the rows under it
+
 void ClickSound(ui::Button* b, GameSounds* sounds) {
   eng::ObjectRef<GameSounds> snd(sounds);
   b->onClick.Subscribe(b, [snd] {
@@ -46,17 +56,17 @@ void ClickSound(ui::Button* b, GameSounds* sounds) {
 
 // A pill switch: the on and off faces are two images, swapped by ToggleSpriteSwap.
 ToggleSpriteSwap* MakeSwitch(const char* name, ui::RectTransform* parent, const char* on, const char* off) {
-  const Vec2 size(330, 104);
-  ui::Image* hit = MakeImage(name, parent, size, eng::Color(0, 0, 0, 0.2f), RoundedRect(size, 52));
+  ui::Image* hit = MakeImage(name, parent, kSmallPill, eng::Color(0, 0, 0, 0.2f), RoundedRect(kSmallPill, 40));
   hit->raycastTarget = true;
   auto* button = hit->gameObject().AddComponent<ui::Button>();
   (void)button;
-  ui::Image* onFace = MakeImage("On", hit->rectTransform(), size, kGreen, RoundedRect(size, 52));
-  onFace->rectTransform()->anchoredPosition = Vec2(0, 6);
-  MakeText("Label", onFace->rectTransform(), on, 42, kWhite, size);
-  ui::Image* offFace = MakeImage("Off", hit->rectTransform(), size, eng::Color(0.55f, 0.57f, 0.63f, 1), RoundedRect(size, 52));
-  offFace->rectTransform()->anchoredPosition = Vec2(0, 6);
-  MakeText("Label", offFace->rectTransform(), off, 42, eng::Color(0.92f, 0.93f, 0.96f, 1), size);
+  ui::Image* onFace = MakeImage("On", hit->rectTransform(), kSmallPill, kGreen, RoundedRect(kSmallPill, 40));
+  onFace->rectTransform()->anchoredPosition = Vec2(0, 5);
+  MakeText("Label", onFace->rectTransform(), on, 30, kWhite, kSmallPill);
+  ui::Image* offFace =
+      MakeImage("Off", hit->rectTransform(), kSmallPill, eng::Color(0.55f, 0.57f, 0.63f, 1), RoundedRect(kSmallPill, 40));
+  offFace->rectTransform()->anchoredPosition = Vec2(0, 5);
+  MakeText("Label", offFace->rectTransform(), off, 30, eng::Color(0.92f, 0.93f, 0.96f, 1), kSmallPill);
   // Set the faces before the toggle wakes, so it shows the right one at once.
   hit->gameObject().SetActive(false);
   auto* toggle = hit->gameObject().AddComponent<ToggleSpriteSwap>();
@@ -162,18 +172,43 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   idleRt->FillParent();
   idleRt->gameObject().AddComponent<ui::CanvasGroup>();
   auto* idle = idleRt->gameObject().AddComponent<IdleScreenOverlay>();
-  ui::Image* hintPill = MakeImage("HowToPlay", idleRt, Vec2(760, 130), kPill, RoundedRect(Vec2(760, 130), 65));
-  Anchored(hintPill->rectTransform(), Vec2(0.5f, 0), Vec2(0, 390));
+  // The overlay's pieces sit in a group of their own: at the end of a race a result panel is the
+  // only thing in front, so the pieces (up through a first-level race) fade out with the result
+  // and back with the reset, whatever the overlay's own fader does.
+  ui::RectTransform* pieces = ui::CreateUiObject("Pieces", idleRt);
+  pieces->FillParent();
+  auto* piecesGroup = pieces->gameObject().AddComponent<ui::CanvasGroup>();
+  s.idlePieces = piecesGroup;
+  {
+    eng::ObjectRef<ui::CanvasGroup> group(piecesGroup);
+    GameEventManager::OnResult.Subscribe(piecesGroup, [group](bool) {
+      if (!group) return;
+      eng::Tweens::Kill(group.get());
+      group->blocksRaycasts = false;
+      eng::Tweens::Fade(*group, 0.0f, 0.25f).SetTarget(group.get());
+    });
+    GameEventManager::OnReset.Subscribe(piecesGroup, [group] {
+      if (!group) return;
+      eng::Tweens::Kill(group.get());
+      group->alpha = 1.0f;
+      group->blocksRaycasts = true;
+    });
+  }
+  // How to play: over the empty road between the line-up and the gates, and only until the
+  // first touch (the tutorial's own hint takes over then).
+  ui::Image* hintPill = MakeImage("HowToPlay", pieces, Vec2(760, 130), kPill, RoundedRect(Vec2(760, 130), 65));
+  Anchored(hintPill->rectTransform(), Vec2(0.5f, 0.5f), Vec2(0, 330));
   MakeText("Text", hintPill->rectTransform(), "HOLD & DRAG TO RUN", 64, kWhite, Vec2(760, 130));
   hintPill->gameObject().AddComponent<Pulse>();
-  s.hapticToggle = MakeSwitch("HapticToggle", idleRt, "VIBRATION ON", "VIBRATION OFF");
-  Anchored(s.hapticToggle->GetComponent<ui::RectTransform>(), Vec2(0, 1), Vec2(205, -260));
-  s.soundToggle = MakeSwitch("SoundToggle", idleRt, "SOUND ON", "SOUND OFF");
-  Anchored(s.soundToggle->GetComponent<ui::RectTransform>(), Vec2(0, 1), Vec2(205, -380));
-  s.shopButton = MakeButton("ShopButton", idleRt, "SHOP", Vec2(360, 140), eng::Color(0.62f, 0.36f, 0.95f, 1), 64);
-  Anchored(RectOf(s.shopButton), Vec2(0.5f, 0), Vec2(0, 170));
-  ui::Text* soon = MakeText("ComingSoon", RectOf(s.shopButton), "COMING SOON!", 46, kWhite, Vec2(500, 70));
-  soon->rectTransform()->anchoredPosition = Vec2(0, 130);
+  s.howToPlay = &hintPill->gameObject();
+  s.hapticToggle = MakeSwitch("HapticToggle", pieces, "VIBRATION ON", "VIBRATION OFF");
+  Anchored(s.hapticToggle->GetComponent<ui::RectTransform>(), Vec2(0, 1), Vec2(kCornerX, kRowY[0]));
+  s.soundToggle = MakeSwitch("SoundToggle", pieces, "SOUND ON", "SOUND OFF");
+  Anchored(s.soundToggle->GetComponent<ui::RectTransform>(), Vec2(0, 1), Vec2(kCornerX, kRowY[1]));
+  s.shopButton = MakeButton("ShopButton", pieces, "SHOP", kSmallPill, eng::Color(0.62f, 0.36f, 0.95f, 1), 40);
+  Anchored(RectOf(s.shopButton), Vec2(1, 1), Vec2(-kCornerX, kRowY[1]));
+  ui::Text* soon = MakeText("ComingSoon", RectOf(s.shopButton), "COMING SOON!", 40, kWhite, Vec2(440, 60));
+  soon->rectTransform()->anchoredPosition = Vec2(-60, -75);
   soon->gameObject().SetActive(false);
   idle->ShopButton = s.shopButton;
   idle->HapticToggle = s.hapticToggle;
@@ -196,6 +231,15 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
       eng::Tweens::DelayedCall(1.5f, [soonRef] {
         if (soonRef) soonRef->gameObject().SetActive(false);
       }).SetId(soonRef.get());
+    });
+  }
+  {
+    eng::ObjectRef<ui::Image> pill(hintPill);
+    GameEventManager::OnPlay.Subscribe(hintPill, [pill] {
+      if (pill) pill->gameObject().SetActive(false);
+    });
+    GameEventManager::OnReset.Subscribe(hintPill, [pill] {
+      if (pill) pill->gameObject().SetActive(true);
     });
   }
   for (auto* t : {s.hapticToggle, s.soundToggle})
@@ -225,8 +269,8 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   }
 
   // [SECTION] between-level button
-  s.skipButton = MakeButton("SkipLevel", root, "SKIP LEVEL", Vec2(330, 110), kOrange, 46);
-  Anchored(RectOf(s.skipButton), Vec2(1, 1), Vec2(-205, -260));
+  s.skipButton = MakeButton("SkipLevel", root, "SKIP LEVEL", kSmallPill, kOrange, 38);
+  Anchored(RectOf(s.skipButton), Vec2(1, 1), Vec2(-kCornerX, kRowY[2]));
   ClickSound(s.skipButton, sounds);
 
   // [SECTION] result panels
@@ -243,11 +287,23 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   {
     eng::ObjectRef<ui::Text> rewardRef(reward);
     GameEventManager::OnResult.Subscribe(reward, [rewardRef](bool) {
-      if (rewardRef) rewardRef->text = "+" + std::to_string(Tweakables::Current().CoinsPerLevelBase);
+      if (rewardRef) rewardRef->text = fmt::format("+{}", Tweakables::Current().CoinsPerLevelBase);
     });
   }
-  PanelParts lose = MakePanel("FailPanel", root, "SO CLOSE!", kOrange, "Someone crossed the line first", "TRY AGAIN",
+  PanelParts lose = MakePanel("FailPanel", root, "SO CLOSE!", kOrange, "Someone crossed the line first:", "TRY AGAIN",
                               kOrange, "The next level is waiting!");
+  {
+    // The middle of the card tells the race: who won, in its colour, and where the human came.
+    auto* summary = lose.card->gameObject().AddComponent<RaceSummary>();
+    s.raceSummary = summary;
+    ui::Image* badge = MakeImage("WinnerBadge", lose.card, Vec2(560, 130), kInk, RoundedRect(Vec2(560, 130), 65));
+    badge->rectTransform()->anchoredPosition = Vec2(0, 70);
+    summary->WinnerBadge = badge;
+    ui::Text* winner = MakeText("WinnerText", badge->rectTransform(), "", 66, kWhite, Vec2(560, 130));
+    summary->WinnerText = winner;
+    summary->PlaceText = MakeText("PlaceText", lose.card, "", 72, kInk, Vec2(760, 110));
+    summary->PlaceText->rectTransform()->anchoredPosition = Vec2(0, -85);
+  }
   auto* fail = lose.dim->gameObject().AddComponent<FailPanel>();
   fail->YouLose = &lose.title->gameObject();
   fail->PlayAgainFailButton = lose.button;
@@ -261,20 +317,20 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   s.failLabel = lose.label;
 
   // [SECTION] top bar: level label and bank (above the panels, so banked coins fly to it)
-  ui::Image* levelPill = MakeImage("LevelGauge", root, Vec2(360, 116), kPill, RoundedRect(Vec2(360, 116), 58));
-  Anchored(levelPill->rectTransform(), Vec2(0.5f, 1), Vec2(0, -120));
+  ui::Image* levelPill = MakeImage("LevelGauge", root, Vec2(300, 96), kPill, RoundedRect(Vec2(300, 96), 48));
+  Anchored(levelPill->rectTransform(), Vec2(0.5f, 1), Vec2(0, kRowY[0]));
   auto* gauge = levelPill->gameObject().AddComponent<LevelGauge>();
-  gauge->LevelText = MakeText("LevelText", levelPill->rectTransform(), "", 64, kWhite, Vec2(360, 116));
+  gauge->LevelText = MakeText("LevelText", levelPill->rectTransform(), "", 54, kWhite, Vec2(300, 96));
   s.levelGauge = gauge;
 
-  ui::Image* bankPill = MakeImage("BankScreenOverlay", root, Vec2(290, 116), kPill, RoundedRect(Vec2(290, 116), 58));
-  Anchored(bankPill->rectTransform(), Vec2(1, 1), Vec2(-180, -120));
+  ui::Image* bankPill = MakeImage("BankScreenOverlay", root, kSmallPill + Vec2(0, 20), kPill, RoundedRect(kSmallPill + Vec2(0, 20), 48));
+  Anchored(bankPill->rectTransform(), Vec2(1, 1), Vec2(-kCornerX, kRowY[0]));
   bankPill->gameObject().AddComponent<ui::CanvasGroup>();
   auto* bankOverlay = bankPill->gameObject().AddComponent<BankScreenOverlay>();
-  ui::Image* bankCoin = MakeImage("Coin", bankPill->rectTransform(), Vec2(100, 100), eng::Color(1), Coin());
-  bankCoin->rectTransform()->anchoredPosition = Vec2(-88, 0);
-  ui::Text* count = MakeText("CoinCountText", bankPill->rectTransform(), "0", 62, kWhite, Vec2(180, 116));
-  count->rectTransform()->anchoredPosition = Vec2(45, 0);
+  ui::Image* bankCoin = MakeImage("Coin", bankPill->rectTransform(), Vec2(84, 84), eng::Color(1), Coin());
+  bankCoin->rectTransform()->anchoredPosition = Vec2(-78, 0);
+  ui::Text* count = MakeText("CoinCountText", bankPill->rectTransform(), "0", 54, kWhite, Vec2(160, 96));
+  count->rectTransform()->anchoredPosition = Vec2(40, 0);
   count->richText = false;
   auto* bank = bankPill->gameObject().AddComponent<BankDisplay>();
   bank->CoinCountText = count;

@@ -8,6 +8,7 @@
 namespace eng::ui {
 class Button;
 class Canvas;
+class CanvasGroup;
 class RectTransform;
 class Text;
 }  // namespace eng::ui
@@ -23,6 +24,7 @@ class LevelGauge;
 class MoneyFx;
 class MyUiManager;
 class NextLevelButton;
+class RaceSummary;
 class SuccessPanel;
 class ToggleSpriteSwap;
 class TutorialUI;
@@ -47,6 +49,12 @@ struct GameScreens {
   NextLevelButton* failLabel = nullptr;
   LevelGauge* levelGauge = nullptr;
   IdleScreenOverlay* idleOverlay = nullptr;
+  /// The idle overlay's pieces (switches, shop, how to play), faded out behind a result panel.
+  eng::ui::CanvasGroup* idlePieces = nullptr;
+  /// "HOLD & DRAG TO RUN", up until the first touch of a race.
+  eng::GameObject* howToPlay = nullptr;
+  /// The fail panel's winner and place.
+  RaceSummary* raceSummary = nullptr;
   BankScreenOverlay* bankOverlay = nullptr;
   BankDisplay* bankDisplay = nullptr;
   ToggleSpriteSwap* hapticToggle = nullptr;

@@ -67,6 +67,7 @@ void GameSounds::SetSoundOn(bool on) {
 void GameSounds::Play(const std::string& clip, bool enabled, float volume) {
   if (!enabled || !soundOn()) return;
   _played.push_back(clip);
+  if (_played.size() > kRecentPlayed) _played.pop_front();
   if (Player) Player(clip, volume);
 }
 

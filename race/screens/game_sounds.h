@@ -10,6 +10,7 @@
 #include "race/flow/race_component.h"
 #include "race/flow/scene_singleton.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,8 +52,10 @@ class GameSounds : public SceneSingleton<GameSounds> {
   /// Plays `clip` when the master switch is on; `enabled` is the sound's own switch.
   void Play(const std::string& clip, bool enabled = true, float volume = 1.0f);
   void OnButton() { Play("button", ButtonSound, 0.7f); }
-  /// Every clip asked for and played, in order (what a headless run would have heard).
-  const std::vector<std::string>& played() const { return _played; }
+  /// The most recent clips asked for and played, in order (what a headless run would have
+  /// heard lately; a ring, so a long run does not grow).
+  const std::deque<std::string>& played() const { return _played; }
+  static constexpr size_t kRecentPlayed = 256;
 
  private:
   void Follow(PersonManager* human);
@@ -60,7 +63,7 @@ class GameSounds : public SceneSingleton<GameSounds> {
   float _volumeBeforeOff = 1.0f;
   bool _wasDashing = false;
   bool _wasOnBoat = false;
-  std::vector<std::string> _played;
+  std::deque<std::string> _played;
 };
 
 }  // namespace race

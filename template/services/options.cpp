@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/platform/platform.h"
+#include "procedural/editor_debug.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,11 @@ void Options::Init() {
     isPlayEffect = true;
   }
   eng::Platform::SetReleaseBuild(isRelease);
+  // The tile grids below the template read the switch through this, live.
+  procedural::EditorDebug::SetProvider([] {
+    const Options* o = Instance();
+    return o && o->isShowEditorDebug;
+  });
 }
 
 void Options::OnDestroy() {

@@ -179,3 +179,49 @@ TEST_F(PhysicsTest, AngularLimitHoldsAHinge) {
   EXPECT_GE(std::abs(yaw), 25.0f);
   EXPECT_NEAR(rb->transform().eulerAngles().x, 0.0f, 1.0f);
 }
+
+// A long chain carrying a heavy weight stretches at its joints; more solver iterations per
+// joint hold it together. Values outside 0..1000 fall back to the world's count.
+TEST_F(PhysicsTest, MoreSolverIterationsKeepALoadedChainTogether) {
+  auto stretch = [&](int iterations) {
+    std::vector<Rigidbody*> bodies;
+    auto* top = GameObject::Create("Top");
+    top->transform().SetPosition({0, 10, 0});
+    bodies.push_back(top->AddComponent<Rigidbody>());
+    bodies.back()->SetIsKinematic(true);
+    for (int i = 1; i <= 12; ++i) {
+      auto* g = GameObject::Create("Link");
+      g->transform().SetPosition({0, 10 - 0.5f * i, 0});
+      g->AddComponent<SphereCollider>()->SetRadius(0.05f);
+      bodies.push_back(g->AddComponent<Rigidbody>());
+      bodies.back()->SetMass(i == 12 ? 20.0f : 0.5f);
+    }
+    for (size_t i = 0; i + 1 < bodies.size(); ++i) {
+      auto* j = bodies[i]->gameObject().AddComponent<ConfigurableJoint>();
+      JointSettings s = BallJoint();
+      s.solverIterations = iterations;
+      j->SetSettings(s);
+      j->SetAnchor({0, -0.25f, 0});
+      j->SetConnectedBody(bodies[i + 1]);
+      j->SetConnectedAnchor({0, 0.25f, 0});
+    }
+    engine().RunFor(3.0);
+    float s = Distance(bodies.front()->transform().position(), bodies.back()->transform().position()) - 6.0f;
+    for (auto* b : bodies) DestroyImmediate(&b->gameObject());
+    return s;
+  };
+  const float loose = stretch(0);
+  const float held = stretch(100);
+  EXPECT_GT(loose, 0.05f);
+  EXPECT_LT(held, loose * 0.5f);
+
+  auto* g = GameObject::Create("J");
+  g->AddComponent<Rigidbody>();
+  auto* j = g->AddComponent<ConfigurableJoint>();
+  LogCapture log;
+  JointSettings s;
+  s.solverIterations = -3;
+  j->SetSettings(s);
+  EXPECT_EQ(j->settings().solverIterations, 0);
+  EXPECT_GE(log.Count(LogLevel::Warning, "solverIterations"), 1);
+}

@@ -20,6 +20,7 @@ class RecordingBackend final : public RenderBackend {
   };
   std::vector<Call>* calls;
   std::vector<InstanceData> instances;
+  std::vector<StreamVertex> streamVertices;
   explicit RecordingBackend(std::vector<Call>* c) : calls(c) {}
   bool isNull() const override { return true; }
   void BeginFrame(int, int) override {}
@@ -29,7 +30,7 @@ class RecordingBackend final : public RenderBackend {
     calls->push_back({"mesh", n, m.name});
     EXPECT_LE(first + n, instances.size());
   }
-  void UploadStream(const std::vector<StreamVertex>&, const std::vector<uint32_t>&) override {}
+  void UploadStream(const std::vector<StreamVertex>& v, const std::vector<uint32_t>&) override { streamVertices = v; }
   void DrawStream(const StreamDraw& d) override { calls->push_back({d.lines ? "lines" : "stream", 1, d.material->name}); }
   void DrawProjected(const Mesh&, const Mat4&, const ProjectorDraw&) override { calls->push_back({"projected", 1, ""}); }
   bool ReadScreen(Image&) override { return false; }
@@ -314,6 +315,32 @@ TEST_F(RendererTest, NeighbouringTextsDrawInOneCallWithoutChangingTheOrder) {
   std::vector<std::string> order;
   for (auto& c : calls) order.push_back(c.what + ":" + c.material);
   EXPECT_EQ(order, (std::vector<std::string>{"stream:Text", "mesh:Glass", "stream:Text"}));
+}
+
+TEST_F(RendererTest, AnOutlinedTextDrawsItsRimFirstAndTheRimFadesWithTheText) {
+  GameObject* go = GameObject::Create("Price");
+  go->transform().SetPosition({0, 0, 5});
+  auto* text = go->AddComponent<WorldText>();
+  text->text = "$0";
+  text->color = Color(1, 0.8f, 0.1f, 1);
+  engine->RunFrames(1);
+  if (!Font::Default()) GTEST_SKIP() << "no font installed";
+  auto* rec = static_cast<RecordingBackend*>(RenderService::Get().backend.get());
+  const size_t plain = rec->streamVertices.size();
+  ASSERT_EQ(plain, 8u);  // two glyphs
+  text->outlineColor = Color(0, 0, 0, 1);
+  engine->RunFrames(1);
+  // Eight copies around in the rim colour, then the text itself on top.
+  ASSERT_EQ(rec->streamVertices.size(), 9 * plain);
+  const uint32_t rim = PackColor(Color(0, 0, 0, 1)), fill = PackColor(text->color);
+  for (size_t i = 0; i < rec->streamVertices.size(); ++i)
+    EXPECT_EQ(rec->streamVertices[i].color, i < 8 * plain ? rim : fill) << i;
+  text->color.a = 0.0f;
+  engine->RunFrames(1);
+  EXPECT_EQ(rec->streamVertices.front().color, PackColor(Color(0, 0, 0, 0)));
+  // The installed DejaVu Sans has its bold face beside it: wider strokes, wider glyphs.
+  ASSERT_TRUE(Font::DefaultBold());
+  EXPECT_GT(Font::DefaultBold()->MeasureLine("$0"), Font::Default()->MeasureLine("$0"));
 }
 
 // A long strip of 4000 triangles running away from the camera along +z.

@@ -11,10 +11,11 @@
 #include "race/screens/game_sounds.h"
 #include "race/screens/next_level_button.h"
 #include "race/screens/overlays.h"
+#include "race/screens/race_summary.h"
 #include "race/screens/result_panels.h"
 #include "race/screens/toggle_sprite_swap.h"
 #include "race/screens/tutorial_ui.h"
-#include "../race_test.h"
+#include "../course_fixture.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ class ScreensTest : public RaceTest {
     race::GameEventManager::OnReset.Subscribe(eng::GameObject::Create("Listener"), [&counter] { ++counter; });
   }
   static eng::ui::Text* Info(race::NextLevelButton* b) { return b->InfoText.get(); }
-  static int Count(const std::vector<std::string>& v, const char* what) {
+  static int Count(const std::deque<std::string>& v, const char* what) {
     return static_cast<int>(std::count(v.begin(), v.end(), what));
   }
   race::GameScreens screens;
@@ -241,6 +242,88 @@ TEST_F(ScreensTest, SoundsFollowTheResultsAndTheirSwitches) {
   const auto& played = screens.sounds->played();
   EXPECT_EQ(Count(played, "win"), 1);
   EXPECT_EQ(Count(played, "lose"), 1);
+}
+
+
+TEST_F(ScreensTest, AtTheEndAResultPanelIsTheOnlyThingInFrontOfTheRace) {
+  // On the first level the idle overlay stays up through the race, with its pieces; the how-to
+  // line goes with the first touch.
+  race::GameEventManager::Play();
+  EXPECT_TRUE(screens.idleOverlay->currentlyShowing());
+  EXPECT_FALSE(screens.howToPlay->activeSelf());
+  EXPECT_FLOAT_EQ(screens.idlePieces->alpha, 1.0f);
+  race::GameEventManager::BroadcastResult(true);
+  engine().RunFor(1.1);
+  EXPECT_TRUE(screens.successPanel->shown());
+  // The overlay still counts as shown; its pieces are just not drawn, nor pressed, behind the panel.
+  EXPECT_TRUE(screens.idleOverlay->currentlyShowing());
+  EXPECT_FLOAT_EQ(screens.idlePieces->alpha, 0.0f);
+  EXPECT_FALSE(screens.idlePieces->blocksRaycasts);
+  race::GameEventManager::Reset();
+  engine().RunFor(0.3);
+  EXPECT_FLOAT_EQ(screens.idlePieces->alpha, 1.0f);
+  EXPECT_TRUE(screens.idlePieces->blocksRaycasts);
+  EXPECT_TRUE(screens.howToPlay->activeSelf());
+}
+
+TEST_F(ScreensTest, WhatStaysUpThroughARaceKeepsToTheTopOfAPhoneScreen) {
+  // On a 540 x 960 screen the finish banner shows in the middle and the thumb steers in the
+  // lower half: the switches, the shop and the between-level button sit in the top seventh.
+  eng::Screen::SetSize(540, 960);
+  engine().RunFrames(1);
+  eng::ui::RectTransform* pieces[] = {screens.hapticToggle->GetComponent<eng::ui::RectTransform>(),
+                                      screens.soundToggle->GetComponent<eng::ui::RectTransform>(),
+                                      screens.shopButton->GetComponent<eng::ui::RectTransform>(),
+                                      screens.skipButton->GetComponent<eng::ui::RectTransform>()};
+  for (eng::ui::RectTransform* rt : pieces) {
+    eng::ui::LayoutChain(*rt);
+    eng::Vec3 c[4];
+    rt->GetWorldCorners(c);
+    EXPECT_GE(std::min(c[0].y, c[1].y), 960.0f * 6.0f / 7.0f) << rt->gameObject().name();
+    EXPECT_GE(c[0].x, 0.0f) << rt->gameObject().name();
+    EXPECT_LE(c[2].x, 540.0f) << rt->gameObject().name();
+  }
+}
+
+class FailSummaryTest : public CourseTest {
+ protected:
+  FailSummaryTest() { screens = race::BuildGameScreens(); }
+  race::GameScreens screens;
+};
+
+TEST_F(FailSummaryTest, TheFailPanelNamesTheWinnerInItsColourAndTheHumansPlace) {
+  // Where the race left them when the winner crossed the line: the human is fourth.
+  const float z[] = {100, 200, 150, 50, 120};
+  for (size_t i = 0; i < course.racers.size(); ++i) {
+    Body(course.racers[i])->transform().SetPosition(eng::Vec3(0, 0, z[i]));
+    Body(course.racers[i])->body()->SetPosition(eng::Vec3(0, 0, z[i]));
+  }
+  engine().RunFrames(1);
+  race::PersonManager* blue = course.racers[1];
+  race::GameEventManager::BroadcastWinnerDecided(blue);
+  race::RaceSummary* summary = screens.raceSummary;
+  EXPECT_EQ(summary->WinnerText->text, "BLUE WON");
+  EXPECT_EQ(summary->PlaceText->text, "YOU CAME 4TH");
+  EXPECT_EQ(summary->WinnerBadge->color, blue->PlayerVisualData->UiColor);
+  EXPECT_EQ(summary->WinnerText->color, eng::Color(1, 1, 1, 1));
+  // On the light yellow badge the name is written in ink.
+  summary->OnWinner(course.racers[3]);
+  EXPECT_EQ(summary->WinnerText->text, "YELLOW WON");
+  EXPECT_LT(summary->WinnerText->color.r, 0.5f);
+  EXPECT_EQ(race::RaceSummary::HumanPlace(course.human), 1);
+}
+
+TEST(RaceSummaryText, PlacesReadAsOrdinals) {
+  const std::pair<int, const char*> cases[] = {{1, "1ST"}, {2, "2ND"}, {3, "3RD"}, {4, "4TH"},
+                                               {11, "11TH"}, {12, "12TH"}, {13, "13TH"}, {21, "21ST"}};
+  for (auto [place, text] : cases) EXPECT_EQ(race::RaceSummary::Ordinal(place), text);
+}
+
+TEST_F(ScreensTest, ThePlayedListKeepsOnlyTheRecentClips) {
+  for (int i = 0; i < 1000; ++i) screens.sounds->Play("pickup");
+  screens.sounds->Play("win");
+  ASSERT_EQ(screens.sounds->played().size(), race::GameSounds::kRecentPlayed);
+  EXPECT_EQ(screens.sounds->played().back(), "win");
 }
 
 }  // namespace

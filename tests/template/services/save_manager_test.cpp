@@ -1,6 +1,7 @@
 #include "template/services/save_manager.h"
 
 #include "engine/platform/platform.h"
+#include "procedural/editor_debug.h"
 
 #include "../template_test.h"
 
@@ -119,6 +120,17 @@ TEST_F(SaveManagerTest, TheShippedOptionsSaveAndShowTheDevicesLanguage) {
   EXPECT_TRUE(o->isUseSaveManager);
   EXPECT_FALSE(o->isForceLang);
   EXPECT_FALSE(o->isRelease);
+}
+
+TEST_F(SaveManagerTest, TheEditorDebugSwitchReachesTheToolsBelowLive) {
+  Loaded();
+  tpl::Options* o = tpl::Options::Instance();
+  ASSERT_NE(o, nullptr);
+  o->isShowEditorDebug = false;
+  EXPECT_FALSE(procedural::EditorDebug::IsOn());
+  o->isShowEditorDebug = true;
+  EXPECT_TRUE(procedural::EditorDebug::IsOn());
+  o->isShowEditorDebug = false;
 }
 
 }  // namespace
