@@ -47,6 +47,9 @@ class TransitionManager;
 class Options;
 class ProgressSimulator;
 class SaveManager;
+class SoundManager;
+class SpecialEffectManager;
+class TutorialManager;
 struct InfoTutorial;
 
 class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher, public eventkit::RealLevelSource {
@@ -63,6 +66,9 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher,
   eng::ObjectRef<tpl::CoreData> CoreData;
   eng::ObjectRef<tpl::ProgressSimulator> ProgressSimulator;
   eng::ObjectRef<tpl::SaveManager> SaveManager;
+  eng::ObjectRef<tpl::SoundManager> SoundManager;
+  eng::ObjectRef<tpl::SpecialEffectManager> EffectManager;
+  eng::ObjectRef<tpl::TutorialManager> TutoManager;
   eng::ObjectRef<BaseGameManager> GameManagerSpecific;
   // Loading, curves, transitions and the culling of unpooled things.
   eng::ObjectRef<tpl::Loader> Loader;

@@ -14,6 +14,9 @@
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/special_effect_manager.h"
+#include "template/services/tutorial_manager.h"
 
 namespace tpl {
 
@@ -59,7 +62,12 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
   }
   InitLoadingParts();
   // [/loading]
+  // The saved effects volume reaches the mixer (through the volume curve) before anything plays.
+  if (SoundManager) SoundManager->Init(this);
+  if (TutoManager) TutoManager->Init(this);
   eng::Log::Info("[CoreGameManager] start-up: core data and pools");
+  // The effect manager holds the pools' parent, so it comes first.
+  if (EffectManager) EffectManager->Init(this);
   if (CoreData) {
     CoreData->Init(this);
     CoreData->InitAllPools();

@@ -17,6 +17,9 @@
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/special_effect_manager.h"
+#include "template/services/tutorial_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +51,12 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->SaveManager = eng::GameObject::Create("SaveManager", &root->transform())->AddComponent<SaveManager>();
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
+  game->SoundManager = eng::GameObject::Create("SoundManager", &root->transform())->AddComponent<SoundManager>();
+  eng::GameObject* fxObj = eng::GameObject::Create("SpecialEffectManager", &root->transform());
+  game->EffectManager = fxObj->AddComponent<SpecialEffectManager>();
+  game->EffectManager->objAllFXPools = eng::GameObject::Create("AllFXPools", &fxObj->transform());
+  game->TutoManager = eng::GameObject::Create("TutorialManager", &root->transform())->AddComponent<TutorialManager>();
+  game->TutoManager->soundOnShow = SoundSettings(SoundRef::Core_SoftClick);
   game->GameManagerSpecific = setup.gameManagerSpecific;
   // Loading, curves, transitions and culling; the curve manager sits at the origin.
   game->Loader = eng::GameObject::Create("Loader", &root->transform())->AddComponent<Loader>();

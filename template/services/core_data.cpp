@@ -75,6 +75,7 @@ bool CoreData::CheckIntegrity() {
     if (static_cast<size_t>(allInfosText[i].TypeText.valStandard) != i)
       fail(fmt::format("[AllData] CheckIntegrity Text i: {} Type must be: {} but it is: {}", i,
                        EnumName(static_cast<EnumTextType>(i)), allInfosText[i].TypeText.ToString()));
+  for (auto& t : allInfosText) ok = t.CheckIntegrity() && ok;
   if (allSoundInfos.size() != kSoundRefCount) fail("[AllData] CheckIntegrity Length allSoundInfos FAILED");
   for (size_t i = 0; i < allSoundInfos.size(); ++i)
     if (static_cast<size_t>(allSoundInfos[i].TypeSound.valStandard) != i)

@@ -88,6 +88,8 @@ class CoreData : public eng::Behaviour {
   static inline eng::ObjectRef<CoreData> _intance;
   static inline bool _isPoolsInit = false;
   eng::ObjectRef<CoreGameManager> _game;
+  eng::ObjectRef<eng::Transform> _soundTemplates;
+  eng::ObjectRef<eng::Transform> _effectTemplates;
 };
 
 }  // namespace tpl

@@ -10,6 +10,7 @@
 #include "template/services/base_sprite.h"
 #include "template/services/base_thing.h"
 #include "template/services/camera_manager.h"
+#include "template/services/special_effect_manager.h"
 #include "template/services/collider_link.h"
 #include "template/services/culling_manager.h"
 #include "template/services/order_for_renderer.h"
@@ -162,7 +163,7 @@ TEST_F(PoolStartTest, EffectRecordsWithATemplateMakeTheirPoolsAtStartUp) {
   EXPECT_TRUE(pool->isInit());
   EXPECT_EQ(pool->inactiveCount(), 4);
   EXPECT_EQ(pool->name(), "Pool_" + core->CoreData->allSFXInfos.at(1).Name());
-  EXPECT_EQ(pool->transform().parent(), core->CoreData->rootSpecialEffects.get());
+  EXPECT_EQ(pool->transform().parent(), &core->EffectManager->objAllFXPools->transform()) << "under the effect manager's pools";
   EXPECT_EQ(core->CoreData->allSFXInfos.at(2).pool.get(), nullptr) << "a count of 0 has no pool";
 }
 
