@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
     return ui::CameraView{cam->worldToCameraMatrix(), cam->projectionMatrix(), cam->pixelRect()};
   });
 
-  // Build index = registration order; the race is the default scene.
-  const std::string wanted = opts->scene.empty() ? "race" : opts->scene;
+  // The game starts through its "Loader" scene; a chosen scene, and autoplay, load directly.
+  const std::string wanted = !opts->scene.empty() ? opts->scene : opts->autoplay ? "race" : "Loader";
   int index = 0, chosen = -1;
-  for (auto& e : GameScenes()) {
+  for (auto& e : BuildSceneList()) {
     engine.scenes().Register(index, e.name, e.builder);
     if (e.name == wanted) chosen = index;
     ++index;

@@ -15,6 +15,9 @@ struct GameSceneEntry {
 /// Every registered scene, in registration order.
 std::vector<GameSceneEntry>& GameScenes();
 
+/// The build's scene list: "Loader" at 0, "race" at 1, the others after in registration order.
+std::vector<GameSceneEntry> BuildSceneList();
+
 struct GameSceneRegistration {
   GameSceneRegistration(std::string name, eng::SceneBuilder builder) {
     GameScenes().push_back({std::move(name), std::move(builder)});

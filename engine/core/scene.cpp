@@ -41,6 +41,11 @@ void SceneManager::Register(int buildIndex, std::string name, SceneBuilder build
   registry_.push_back({buildIndex, std::move(name), std::move(builder)});
 }
 
+std::string SceneManager::NameOfBuildIndex(int buildIndex) const {
+  const Entry* e = FindEntry(buildIndex);
+  return e ? e->name : std::string();
+}
+
 const SceneManager::Entry* SceneManager::FindEntry(int buildIndex) const {
   for (auto& e : registry_)
     if (e.buildIndex == buildIndex) return &e;
@@ -145,6 +150,7 @@ void SceneManager::Update() {
 }
 
 void SceneManager::Unload(Scene* s) {
+  Log::Info("Scene \"{}\" unloading", s->name_);
   for (GameObject* root : s->GetRootGameObjects()) engine_.DestroyNow(root);
   s->loaded_ = false;
   sceneUnloaded.Raise(*s);
@@ -174,6 +180,7 @@ void SceneManager::Activate(const Entry& e, LoadSceneMode mode) {
     std::vector<Scene*> old;
     for (auto& s : scenes_) old.push_back(s.get());
     for (Scene* s : old) {
+      if (s->buildIndex_ >= 0) Log::Info("Scene \"{}\" unloading", s->name_);
       for (GameObject* root : s->GetRootGameObjects()) engine_.DestroyNow(root);
       s->loaded_ = false;
       sceneUnloaded.Raise(*s);
@@ -194,9 +201,13 @@ void SceneManager::Activate(const Entry& e, LoadSceneMode mode) {
   active_ = s;
   engine_.BeginDeferActivation();
   Engine::InvokeSafely("scene builder", [&] { e.builder(*s); });
-  if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   engine_.time().levelLoadTime = engine_.time().time;
+  // What Awake and OnEnable create belongs to the new scene too; an additive load then gives
+  // the active scene back.
   engine_.EndDeferActivation();
+  if (mode == LoadSceneMode::Additive && previousActive && previousActive->loaded_) active_ = previousActive;
+  Log::Info("Scene \"{}\" loaded (build index {}{})", e.name, e.buildIndex,
+            mode == LoadSceneMode::Additive ? ", additive" : "");
   sceneLoaded.Raise(*s, mode);
 }
 

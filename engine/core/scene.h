@@ -60,6 +60,8 @@ class SceneManager {
 
   void Register(int buildIndex, std::string name, SceneBuilder builder);
   int sceneCountInBuildSettings() const { return static_cast<int>(registry_.size()); }
+  /// Name of the scene registered at a build index ("" when none is).
+  std::string NameOfBuildIndex(int buildIndex) const;
 
   void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -138,7 +138,7 @@ void CameraBrain::ManualUpdate() {
 
 void CameraBrain::Apply(const CameraState& s) {
   last_ = s;
-  transform().SetPositionAndRotation(s.position, s.rotation);
+  transform().SetPositionAndRotation(s.position + s.rotation * poseOffset, s.rotation);
   if (auto* cam = GetComponent<Camera>()) cam->fieldOfView = s.fieldOfView;
 }
 

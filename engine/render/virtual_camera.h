@@ -72,6 +72,9 @@ class CameraBrain final : public Behaviour {
   CameraBlendDefinition defaultBlend;
   /// Blend with unscaled time (keeps moving while the game is paused).
   bool ignoreTimeScale = false;
+  /// Added to every pose in the camera's own axes (a shake): the brain poses the camera after
+  /// every LateUpdate, so an offset written onto the transform would be lost.
+  Vec3 poseOffset{0};
 
   VirtualCamera* ActiveVirtualCamera() const { return active_.get(); }
   bool IsBlending() const { return blending_; }

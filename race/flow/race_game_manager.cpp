@@ -4,7 +4,9 @@
 #include "race/actors/stickman_controller.h"
 #include "race/flow/game_event_manager.h"
 #include "race/flow/player_tracker.h"
+#include "race/flow/race_camera_manager.h"
 #include "race/flow/session_info.h"
+#include "engine/render/camera.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
 #include "template/services/core_data.h"
@@ -102,8 +104,14 @@ void RaceGameManager::SaveAllToLocalSave() {
   else data->SaveAllToLocalSave();
 }
 
+tpl::BaseCameraManager* RaceGameManager::GetCameraManager() { return CameraManager.get(); }
+
 RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();
+  // The camera manager first: the frame's culling aims at its camera.
+  auto* camera = eng::GameObject::Create("CameraManager")->AddComponent<RaceCameraManager>();
+  camera->CamCurrent = eng::Camera::main();
+  manager->CameraManager = camera;
   tpl::BuildTemplateFrame({.gameManagerSpecific = manager, .eventKit = std::move(kit)});
   return manager;
 }

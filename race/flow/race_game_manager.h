@@ -9,6 +9,8 @@
 
 namespace race {
 
+class RaceCameraManager;
+
 class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
   RACE_COMPONENT(RaceGameManager)
  public:
@@ -20,7 +22,8 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
   /// Play time runs only while a race is under way (first touch to result).
   bool IsGameRunning() const override { return _raceUnderWay; }
   tpl::BaseUIManager* GetUIManager() override { return nullptr; }
-  tpl::BaseCameraManager* GetCameraManager() override { return nullptr; }
+  /// The race's camera manager on the main camera.
+  tpl::BaseCameraManager* GetCameraManager() override;
   /// The level is already built by the race's own flow: only the template's level is brought in
   /// line with the race's, and never a call back into the flow (which would start another
   /// transition).
@@ -39,6 +42,8 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
   void SaveAllToLocalSave() override;
 
   bool raceUnderWay() const { return _raceUnderWay; }
+
+  eng::ObjectRef<RaceCameraManager> CameraManager;
 
  private:
   void StartNewGame();

@@ -9,6 +9,8 @@
 #include "eventkit/device/device.h"
 #include "eventkit/sessions/session_pinger.h"
 #include "template/frame/base_game_manager.h"
+#include "template/frame/loader.h"
+#include "template/frame/scene_loader.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
@@ -27,6 +29,10 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       ProgressSimulator(o.ProgressSimulator),
       SaveManager(o.SaveManager),
       GameManagerSpecific(o.GameManagerSpecific),
+      Loader(o.Loader),
+      CurveManager(o.CurveManager),
+      TransitionManager(o.TransitionManager),
+      CullingManager(o.CullingManager),
       EventKit(o.EventKit),
       GameMode(o.GameMode) {}
 
@@ -35,6 +41,8 @@ CoreGameManager::~CoreGameManager() = default;
 void CoreGameManager::Awake() { _instance = this; }
 
 void CoreGameManager::Start() {
+  // The loading screen follows the start-up through this root.
+  if (SceneLoader* loader = SceneLoader::Instance()) loader->Game = this;
   // The frame's scene starts the start-up once, when the root starts.
   StartRoutine(RoutineLoadAtStart());
 }
@@ -84,6 +92,7 @@ bool CoreGameManager::IsGameRunning() {
   StoppedAt = "game paused or tuto";
   if (_isPaused) return false;
   StoppedAt = "instance null or loading";
+  if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsLoadingScene()) return false;
   if (!GameManagerSpecific || !GameManagerSpecific->IsGameRunning()) return false;
   StoppedAt = "game running !";
   return true;
@@ -212,11 +221,16 @@ void CoreGameManager::SetupAdvancementStrategy(AdvancementMetric metric, const s
 }
 
 void CoreGameManager::ReloadEverything() {
-  // This game has no loader scene: its first scene is the one the frame lives in (the
-  // executable picks the build index of its start scene by name).
+  // A game started through its "Loader" scene restarts from it; one whose scene was loaded
+  // directly (a chosen scene, tests) restarts from its own scene.
+  eng::SceneManager& scenes = eng::Scenes();
+  if (SceneLoader::_hasDoneFirstSceneLoad && scenes.NameOfBuildIndex(0) == SceneLoader::nameSceneLoader) {
+    scenes.LoadScene(0);
+    return;
+  }
   const eng::Scene* own = gameObject().scene();
   const int index = own && own->buildIndex() >= 0 ? own->buildIndex() : 0;
-  eng::Scenes().LoadScene(index);
+  scenes.LoadScene(index);
 }
 
 void CoreGameManager::OnClearPlayerPref() {

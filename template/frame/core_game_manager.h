@@ -36,9 +36,16 @@ class BaseGameManager;
 class BaseUIManager;
 class ColliderLink;
 class CoreData;
+class CullingManager;
+class CurveManager;
+class Loader;
+class TransitionManager;
 class Options;
 class ProgressSimulator;
 class SaveManager;
+class SoundManager;
+class SpecialEffectManager;
+class TutorialManager;
 struct InfoTutorial;
 
 class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher {
@@ -55,7 +62,15 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   eng::ObjectRef<tpl::CoreData> CoreData;
   eng::ObjectRef<tpl::ProgressSimulator> ProgressSimulator;
   eng::ObjectRef<tpl::SaveManager> SaveManager;
+  eng::ObjectRef<tpl::SoundManager> SoundManager;
+  eng::ObjectRef<tpl::SpecialEffectManager> EffectManager;
+  eng::ObjectRef<tpl::TutorialManager> TutoManager;
   eng::ObjectRef<BaseGameManager> GameManagerSpecific;
+  // Loading, curves, transitions and the culling of unpooled things.
+  eng::ObjectRef<tpl::Loader> Loader;
+  eng::ObjectRef<tpl::CurveManager> CurveManager;
+  eng::ObjectRef<tpl::TransitionManager> TransitionManager;
+  eng::ObjectRef<tpl::CullingManager> CullingManager;
   /// The event kit's parts; empty parts leave the frame's reports out.
   EventKitParts EventKit;
 
@@ -136,7 +151,11 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   float _timeScaleFixedBeforePause = -1.0f;
 
  private:
-  bool IsLoading() const { return !_hasGameLoaded; }
+  bool IsLoading() const;
+  /// Sets up the curves, the transitions and the frame's culling manager.
+  void InitLoadingParts();
+  /// One step of the loader (one frame without a loader).
+  eng::Routine LoaderStep();
   int NbMaxLevel() const;
 
   static inline eng::ObjectRef<CoreGameManager> _instance;

@@ -7,10 +7,13 @@
 #include "eventkit/sessions/session_pinger.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
+#include "template/frame/loader.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/tutorial_manager.h"
 
 namespace tpl {
 
@@ -36,6 +39,7 @@ Options* MakeOptions(tpl::CoreData* data) {
 
 eng::Routine CoreGameManager::RoutineLoadAtStart() {
   co_await eng::NextFrame{};
+  eng::Log::Info("[CoreGameManager] start-up: options");
   _options = MakeOptions(CoreData.get());
   CreateRandomGenerator();
   if (EventKit.makeCriticalFramerateEventSender)
@@ -44,8 +48,21 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
     SaveManager->Init(this);
     SaveManager->CheckSaveVersion();
   }
-  // The loader's first step (a loading screen comes with the loader; until then one frame).
-  co_await eng::NextFrame{};
+  // [loading] the loader counts the start-up's steps for the loading screen.
+  eng::Log::Info("[CoreGameManager] start-up: loader");
+  if (Loader) {
+    Loader->Init(this);
+    eng::Routine start = Loader->StartLoading(5, {}, EnumLoadingType::LoadAtInit);
+    co_await std::move(start);
+  } else {
+    co_await eng::NextFrame{};
+  }
+  InitLoadingParts();
+  // [/loading]
+  // The saved effects volume reaches the mixer (through the volume curve) before anything plays.
+  if (SoundManager) SoundManager->Init(this);
+  if (TutoManager) TutoManager->Init(this);
+  eng::Log::Info("[CoreGameManager] start-up: core data and pools");
   if (CoreData) {
     CoreData->Init(this);
     CoreData->InitAllPools();
@@ -70,6 +87,7 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
     }
   }
 
+  eng::Log::Info("[CoreGameManager] start-up: event manager and strategies");
   const bool release = _options->isRelease;
   if (FrameEventManager* events = EventManager()) {
     events->Init(*this, release);
@@ -77,9 +95,11 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
     if (_criticalFramerateEventSender)
       _criticalFramerateEventSender->Init(*events, *this, _options->CriticalFpsLimit, release);
   }
-  co_await eng::NextFrame{};
+  co_await LoaderStep();  // [loading]
+  eng::Log::Info("[CoreGameManager] start-up: statistics");
   if (CoreData) CoreData->LoadFromLocalSave();
-  co_await eng::NextFrame{};
+  co_await LoaderStep();  // [loading]
+  eng::Log::Info("[CoreGameManager] start-up: first new game");
   if (FrameEventManager* events = EventManager()) {
     events->SendApplicationStartEvent(NbMaxLevel());
     events->SendUserStatusEvent(NbMaxLevel());
@@ -89,7 +109,9 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
   if (FrameEventManager* events = EventManager())
     if (eng::Platform::osName() == "iOS" && eng::Platform::IsOsVersionAtLeast(14, 5))
       events->EnableTrackingTransparency(true);
+  if (Loader) Loader->EndLoading();  // [loading]
   _hasGameLoaded = true;
+  eng::Log::Info("[CoreGameManager] start-up done");
 }
 
 eng::Routine CoreGameManager::ctrn_NewGame() {

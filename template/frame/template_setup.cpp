@@ -6,10 +6,16 @@
 #include "eventkit/config/publishing_config.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
+#include "template/frame/curve_manager.h"
+#include "template/frame/loader.h"
+#include "template/frame/transition_manager.h"
+#include "template/services/culling_manager.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
+#include "template/services/tutorial_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +39,16 @@ CoreGameManager* BuildTemplateFrame(TemplateSetup setup) {
   game->SaveManager = eng::GameObject::Create("SaveManager", &root->transform())->AddComponent<SaveManager>();
   game->ProgressSimulator =
       eng::GameObject::Create("ProgressSimulator", &root->transform())->AddComponent<ProgressSimulator>();
+  game->SoundManager = eng::GameObject::Create("SoundManager", &root->transform())->AddComponent<SoundManager>();
+  game->TutoManager = eng::GameObject::Create("TutorialManager", &root->transform())->AddComponent<TutorialManager>();
+  game->TutoManager->soundOnShow = SoundSettings(SoundRef::Core_SoftClick);
   game->GameManagerSpecific = setup.gameManagerSpecific;
+  // Loading, curves, transitions and culling; the curve manager sits at the origin.
+  game->Loader = eng::GameObject::Create("Loader", &root->transform())->AddComponent<Loader>();
+  game->CurveManager = eng::GameObject::Create("CurveManager", &root->transform())->AddComponent<CurveManager>();
+  game->TransitionManager =
+      eng::GameObject::Create("TransitionManager", &root->transform())->AddComponent<TransitionManager>();
+  game->CullingManager = eng::GameObject::Create("CullingManager", &root->transform())->AddComponent<CullingManager>();
   game->EventKit = std::move(setup.eventKit);
   root->SetActive(true);
   return game;

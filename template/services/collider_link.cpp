@@ -2,6 +2,7 @@
 
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
+#include "template/services/base_thing.h"
 
 namespace tpl {
 
@@ -23,6 +24,11 @@ void ColliderLink::OnTriggerStay(eng::Collider& other) {
 }
 void ColliderLink::OnCollisionEnter(const eng::Collision& collision) {
   if (BaseGameManager* g = Specific()) g->OnFinalCollisionEnter(*this, collision);
+}
+
+std::string ColliderLink::ToString() const {
+  if (!Owner) return "[ColLink] OWNER NOT SET! me: " + HierarchyPath(gameObject());
+  return "[ColLink] Owner: " + Owner->name() + " (col: " + HierarchyPath(gameObject()) + ")";
 }
 
 }  // namespace tpl

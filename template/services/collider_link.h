@@ -4,6 +4,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <string>
+
 namespace eng {
 class Collider;
 }
@@ -17,6 +19,9 @@ class ColliderLink : public eng::Behaviour {
  public:
   eng::ObjectRef<BaseThing> Owner;
   eng::ObjectRef<eng::Collider> colliderLinked;
+
+  /// Names the owner and where the link sits (or that the owner is missing).
+  std::string ToString() const;
 
   void OnTriggerEnter2D(eng::Collider2D& other) override;
   void OnTriggerEnter(eng::Collider& other) override;

@@ -6,6 +6,7 @@
 #include "eventkit/sender/game_event_sender.h"
 #include "template/frame/core_game_manager.h"
 #include "template/services/options.h"
+#include "template/services/pool.h"
 #include "template/services/save_manager.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ bool CoreData::CheckIntegrity() {
     if (static_cast<size_t>(allInfosText[i].TypeText.valStandard) != i)
       fail(fmt::format("[AllData] CheckIntegrity Text i: {} Type must be: {} but it is: {}", i,
                        EnumName(static_cast<EnumTextType>(i)), allInfosText[i].TypeText.ToString()));
+  for (auto& t : allInfosText) ok = t.CheckIntegrity() && ok;
   if (allSoundInfos.size() != kSoundRefCount) fail("[AllData] CheckIntegrity Length allSoundInfos FAILED");
   for (size_t i = 0; i < allSoundInfos.size(); ++i)
     if (static_cast<size_t>(allSoundInfos[i].TypeSound.valStandard) != i)
@@ -88,15 +90,23 @@ bool CoreData::CheckIntegrity() {
   return ok;
 }
 
+void CoreData::RegisterPool(Pool* p) {
+  if (p && std::none_of(allPools.begin(), allPools.end(), [p](const auto& q) { return q.get() == p; }))
+    allPools.emplace_back(p);
+}
+
 void CoreData::InitAllPools() {
+  std::erase_if(allPools, [](const auto& p) { return !p; });
   std::stable_sort(allPools.begin(), allPools.end(),
-                   [](const auto& a, const auto& b) { return a->NbElementsMax() > b->NbElementsMax(); });
-  for (auto& p : allPools) p->Init();
+                   [](const auto& a, const auto& b) { return a->NbElementsMax > b->NbElementsMax; });
+  for (auto& p : allPools)
+    if (p) p->Init();
   CoreGameManager* game = _game ? _game.get() : CoreGameManager::Instance();
   const Options* o = game ? game->GameOptions() : nullptr;
   if (o && o->isShowPoolsDebug) {
     std::string listing;
-    for (auto& p : allPools) listing += "\n" + p->ToString();
+    for (auto& p : allPools)
+      if (p) listing += "\n" + p->ToString();
     eng::Log::Info("[CoreData] InitAllPools allPools: " + listing);
   }
   _isPoolsInit = true;
@@ -105,7 +115,7 @@ void CoreData::InitAllPools() {
 void CoreData::Reset() {
   for (auto& g : allInfosGamestat) g.Reset();
   for (auto& p : allPools)
-    if (p->isAutoResetAll()) p->ResetAllToInactive();
+    if (p && p->isAutoResetAll) p->ResetAllToInactive();
 }
 
 void CoreData::LoadFromLocalSave() {
@@ -114,7 +124,8 @@ void CoreData::LoadFromLocalSave() {
 }
 
 void CoreData::DoUpdate() {
-  for (auto& p : allPools) p->DoUpdate();
+  for (auto& p : allPools)
+    if (p) p->DoUpdate();
 }
 
 void CoreData::SaveAllToLocalSave() {

@@ -26,18 +26,7 @@ namespace tpl {
 class CoreGameManager;
 class Options;
 
-/// What core data asks of an object pool (the pools themselves come with the pooling service).
-class Pool {
- public:
-  virtual ~Pool() = default;
-  virtual int NbElementsMax() const = 0;
-  /// Creates the pooled things; a pool already set up does nothing.
-  virtual void Init() = 0;
-  virtual void DoUpdate() = 0;
-  virtual void ResetAllToInactive() = 0;
-  virtual bool isAutoResetAll() const = 0;
-  virtual std::string ToString() const = 0;
-};
+class Pool;
 
 class CoreData : public eng::Behaviour {
   ENGINE_COMPONENT(CoreData)
@@ -57,7 +46,7 @@ class CoreData : public eng::Behaviour {
   eng::Color colorBad{0.9f, 0.25f, 0.2f, 1.0f};
   eng::ObjectRef<Options> templateOptions;
   eng::ObjectRef<eng::Transform> rootSpecialEffects;
-  std::vector<std::shared_ptr<Pool>> allPools;
+  std::vector<eng::ObjectRef<Pool>> allPools;
 
   // [SECTION] lookups (nullptr, with an error line, outside the table)
   InfoText* getInfoText(EnumTextType t);
@@ -80,7 +69,7 @@ class CoreData : public eng::Behaviour {
   void SaveAllToLocalSave();
   /// Writes every statistic as it stands, keeping the game in progress (a save in mid-game).
   void SaveAllToLocalSaveKeepingGame();
-  void RegisterPool(std::shared_ptr<Pool> p) { allPools.push_back(std::move(p)); }
+  void RegisterPool(Pool* p);
   /// The publishing configuration of the publishing config component, or nullptr.
   std::shared_ptr<eventkit::VykPublishingConfig> PublishingConfigObject() const;
 
@@ -99,6 +88,7 @@ class CoreData : public eng::Behaviour {
   static inline eng::ObjectRef<CoreData> _intance;
   static inline bool _isPoolsInit = false;
   eng::ObjectRef<CoreGameManager> _game;
+  eng::ObjectRef<eng::Transform> _soundTemplates;
 };
 
 }  // namespace tpl

@@ -1,4 +1,5 @@
 // Core data's tables from their data files, so a designer edits them without a rebuild.
+#include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "template/services/core_data.h"
@@ -89,29 +90,19 @@ bool CoreData::LoadTables(const std::string& folder) {
 
   if (auto list = LoadArray(folder + "/texts.json", nullptr)) {
     allInfosText.clear();
-    for (const json& e : *list) {
-      InfoText& t = allInfosText.emplace_back();
-      const std::string where = "text " + std::to_string(allInfosText.size() - 1);
-      ReadEnum(e, "TypeText", t.TypeText.valStandard, where);
-      if (e.contains("allTextLocalised") && e["allTextLocalised"].is_array())
-        for (const json& l : e["allTextLocalised"]) {
-          TextByLang tl;
-          int lang = static_cast<int>(tl.language);
-          Read(l, "language", lang, where);
-          tl.language = static_cast<eng::SystemLanguage>(lang);
-          Read(l, "text", tl.text, where);
-          t.allTextLocalised.push_back(std::move(tl));
-        }
-    }
+    for (const json& e : *list) allInfosText.push_back(InfoText::FromJson(e, "text " + std::to_string(allInfosText.size())));
   } else {
     ok = false;
   }
 
   if (auto list = LoadArray(folder + "/sounds.json", nullptr)) {
     allSoundInfos.clear();
+    // The variants' template voices live, inactive, under core data.
+    if (_soundTemplates) eng::Destroy(&_soundTemplates->gameObject());
+    _soundTemplates = &eng::GameObject::CreateInactive("SoundTemplates", &transform())->transform();
     for (const json& e : *list)
-      ReadEnum(e, "TypeSound", allSoundInfos.emplace_back().TypeSound.valStandard,
-               "sound " + std::to_string(allSoundInfos.size() - 1));
+      allSoundInfos.push_back(
+          SoundInfos::FromJson(e, "sound " + std::to_string(allSoundInfos.size()), _soundTemplates.get()));
   } else {
     ok = false;
   }

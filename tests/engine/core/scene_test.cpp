@@ -10,6 +10,11 @@ class Marker : public Behaviour {
   int seenInAwake = -1;
   void Awake() override { seenInAwake = setting; }
 };
+class Spawner : public Behaviour {
+  ENGINE_COMPONENT(Spawner)
+ public:
+  void Awake() override { GameObject::Create("made-in-awake"); }
+};
 }  // namespace
 
 class SceneTest : public EngineTest {
@@ -86,6 +91,26 @@ TEST_F(SceneTest, AdditiveLoadAndUnload) {
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(GameObject::Find("game-root"), nullptr);
   EXPECT_NE(GameObject::Find("loader-root"), nullptr);
+}
+
+TEST_F(SceneTest, WhatAwakeMakesInAnAdditiveLoadBelongsToTheNewSceneAndLoadsAreLogged) {
+  engine().scenes().Register(2, "Spawner", [](Scene&) { GameObject::Create("spawner")->AddComponent<Spawner>(); });
+  engine().scenes().LoadScene(0);
+  engine().RunFrames(1);
+  LogCapture log;
+  engine().scenes().LoadScene(2, LoadSceneMode::Additive);
+  engine().RunFrames(1);
+  GameObject* made = GameObject::Find("made-in-awake");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->scene()->name(), "Spawner");
+  EXPECT_EQ(engine().scenes().GetActiveScene().name(), "Loader");
+  engine().scenes().UnloadSceneAsync("Loader");
+  engine().RunFrames(1);
+  EXPECT_NE(GameObject::Find("made-in-awake"), nullptr) << "it did not go with the loader";
+  EXPECT_TRUE(log.Contains("Scene \"Spawner\" loaded (build index 2, additive)"));
+  EXPECT_TRUE(log.Contains("Scene \"Loader\" unloading"));
+  EXPECT_EQ(engine().scenes().NameOfBuildIndex(1), "Game");
+  EXPECT_EQ(engine().scenes().NameOfBuildIndex(9), "");
 }
 
 TEST_F(SceneTest, UnknownSceneIsAnErrorNotACrash) {

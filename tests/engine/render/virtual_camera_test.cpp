@@ -32,6 +32,19 @@ TEST_F(VirtualCameraTest, HighestPriorityIsShownAtOnceWithoutBlendOnFirstFrame) 
   EXPECT_NEAR(cam->transform().position().x, 0, 1e-5);
 }
 
+TEST_F(VirtualCameraTest, APoseOffsetRidesOnThePoseInTheCamerasAxesAndLeavesBlendsAlone) {
+  a->transform().SetEulerAngles(Vec3(0, 90, 0));
+  brain->poseOffset = Vec3(1, 2, 0);
+  engine->RunFrames(1);
+  // Turned 90 degrees about y: the camera's right is the world's -z.
+  EXPECT_NEAR(cam->transform().position().x, 0, 1e-4);
+  EXPECT_NEAR(cam->transform().position().y, 2, 1e-4);
+  EXPECT_NEAR(cam->transform().position().z, -1, 1e-4);
+  brain->poseOffset = Vec3(0);
+  engine->RunFrames(1);
+  EXPECT_NEAR(glm::length(cam->transform().position()), 0, 1e-4) << "nothing of the offset stays behind";
+}
+
 TEST_F(VirtualCameraTest, TiesGoToTheCameraEnabledLast) {
   b->SetPriority(10);
   engine->RunFrames(1);

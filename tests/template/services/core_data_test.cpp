@@ -7,6 +7,9 @@
 #include "template/services/type_refs.h"
 #include "engine/render/material.h"
 
+#include "template/services/base_thing.h"
+#include "template/services/pool.h"
+
 #include "../template_test.h"
 
 #include <algorithm>
@@ -74,39 +77,46 @@ TEST_F(CoreDataTest, AReleaseBuildChecksNothing) {
             0);
 }
 
-struct CountingPool : tpl::Pool {
-  CountingPool(int max, std::vector<int>* order) : max_(max), order_(order) {}
-  int NbElementsMax() const override { return max_; }
-  void Init() override { order_->push_back(max_); }
-  void DoUpdate() override { ++updates; }
-  void ResetAllToInactive() override { ++resets; }
-  bool isAutoResetAll() const override { return autoReset; }
-  std::string ToString() const override { return "pool " + std::to_string(max_); }
-  int max_;
-  std::vector<int>* order_;
-  int updates = 0, resets = 0;
-  bool autoReset = false;
+// Notes which pool made it, once per pool, in the order the pools fill.
+class RecordingThing : public tpl::BaseThing {
+  ENGINE_COMPONENT(RecordingThing)
+ public:
+  static inline std::vector<std::string>* order = nullptr;
+  void Init() override {
+    BaseThing::Init();
+    if (order && Pool && (order->empty() || order->back() != Pool->Name)) order->push_back(Pool->Name);
+  }
 };
 
 TEST_F(CoreDataTest, PoolsStartLargestFirstAndLatecomersStartThemselves) {
   Build();
-  std::vector<int> order;
-  CoreData& d = *core->CoreData;
-  auto small = std::make_shared<CountingPool>(3, &order);
-  auto big = std::make_shared<CountingPool>(50, &order);
-  big->autoReset = true;
-  d.RegisterPool(small);
-  d.RegisterPool(big);
+  std::vector<std::string> order;
+  RecordingThing::order = &order;
+  auto* model = eng::GameObject::CreateInactive("Model")->AddComponent<RecordingThing>();
+  auto makePool = [&](const char* name, int n, bool autoReset) {
+    eng::GameObject* go = eng::GameObject::CreateInactive(name);
+    auto* p = go->AddComponent<tpl::Pool>();
+    p->Name = name;
+    p->NbElementsMax = n;
+    p->allTemplates = {model};
+    p->isAutoResetAll = autoReset;
+    go->SetActive(true);
+    return p;
+  };
+  tpl::Pool* small = makePool("small", 3, false);
+  tpl::Pool* big = makePool("big", 50, true);
   for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
-  EXPECT_EQ(order, (std::vector<int>{50, 3}));
+  EXPECT_EQ(order, (std::vector<std::string>{"big", "small"}));
   EXPECT_TRUE(CoreData::IsPoolsInit());
-  d.RegisterPool(std::make_shared<CountingPool>(99, &order));
+  tpl::Pool* late = makePool("late", 99, true);
   engine_->RunFrames(2);
-  EXPECT_EQ(order.size(), 2u) << "a pool registered later is not initialised by core data";
-  EXPECT_EQ(small->updates, 2);
+  EXPECT_FALSE(late->isInit()) << "a pool registered later is not initialised by core data";
+  ASSERT_NE(small->NextInactiveElement(), nullptr);
+  ASSERT_NE(big->NextInactiveElement(), nullptr);
   core->OnNewGame();
-  EXPECT_EQ(big->resets, 2) << "the start-up's new game and this one";
-  EXPECT_EQ(small->resets, 0);
+  EXPECT_EQ(big->activeCount(), 0) << "a new game takes the things of an auto-reset pool back";
+  EXPECT_EQ(small->activeCount(), 1);
+  RecordingThing::order = nullptr;
 }
 
 TEST_F(CoreDataTest, TypedReferencesHaveTheirTextForms) {

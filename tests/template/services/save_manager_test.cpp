@@ -22,8 +22,9 @@ class SaveManagerTest : public TemplateTest {
 };
 
 TEST_F(SaveManagerTest, TheCacheAnswersAfterTheFirstReadAndWritesGoToTheirKeys) {
-  Loaded();
+  // The sound manager reads the volume at start-up, so the stored value is there before.
   eng::PlayerPrefs::SetFloat("Volume_SFX", 0.25f);
+  Loaded();
   EXPECT_EQ(Saves().VolumeSFX(), 0.25f);
   eng::PlayerPrefs::SetFloat("Volume_SFX", 0.9f);
   EXPECT_EQ(Saves().VolumeSFX(), 0.25f) << "a write behind the manager's back is not seen";
