@@ -1,6 +1,7 @@
 // "race": the course from assets/race/course.json with the human on the mouse or a touch, the
 // four opponents, the camera behind the human, the sun, and the UI canvas of the joystick and
 // the tutorial hand.
+#include "app/game/race_admin_tools.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
@@ -113,7 +114,9 @@ void BuildRace(Scene&) {
   tpl::EventKitParts kit;
   kit.startSessionPinger = !Engine::Current().config().headless;
   race::BuildRaceTemplateFrame(std::move(kit));
-  race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
+  const race::GameScreens screens =
+      race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
+  game::BuildRaceAdminTools(screens);
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();
   }

@@ -1,6 +1,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/dev_overlay.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include <cstring>
@@ -93,7 +95,13 @@ void LogConsole::DrawContents() {
 }
 
 void LogConsole::DrawWindow(bool* open) {
-  ImGui::SetNextWindowSize(ImVec2(560, 320), ImGuiCond_FirstUseEver);
+  // A portrait window is narrow: the console starts inside it and can never grow past it.
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ImVec2 room(std::max(display.x - 20.0f, 200.0f), std::max(display.y - 20.0f, 120.0f));
+  const ImVec2 size(std::min(560.0f, room.x), std::min(320.0f, room.y * 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(200.0f, room.x), std::min(120.0f, room.y)), room);
+  ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(10, std::max(10.0f, display.y - size.y - 10)), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Log console", open)) DrawContents();
   ImGui::End();
 }

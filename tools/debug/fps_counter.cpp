@@ -9,7 +9,7 @@ namespace Core {
 
 void FPSCounter::Init() { SetShown(false); }
 
-eng::GameObject* FPSCounter::ReadOut() const { return txt ? &txt->gameObject() : &gameObject(); }
+eng::GameObject* FPSCounter::ReadOut() const { return &gameObject(); }
 
 void FPSCounter::SetShown(bool shown) { ReadOut()->SetActive(shown); }
 bool FPSCounter::isShown() const { return ReadOut()->activeSelf(); }

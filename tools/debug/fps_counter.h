@@ -21,7 +21,7 @@ class FPSCounter : public eng::Behaviour {
   /// The frame-rate manager listened to; the scene's first one when not set.
   eng::ObjectRef<eventkit::FpsManagerBehavior> fpsManager;
 
-  /// Hides the read-out.
+  /// Hides the read-out (the counter's object; it starts listening when first shown).
   void Init();
   void OnFpsUpdated(int fps);
   void ToggleFrameRate();
