@@ -31,7 +31,7 @@ std::string TweakableDisplayer::GetInputValue() const {
     case EnumTweakableInputType::inputField:
       return inputField ? inputField->text() : std::string();
     case EnumTweakableInputType::toggleButton:
-      return toggleButton && toggleButton->isOn() ? "True" : "False";
+      return toggleButton && toggleButton->State ? "True" : "False";
     case EnumTweakableInputType::dropDown:
       if (!dropdown) return {};
       if (dropdown->captionText) return dropdown->captionText->text;
@@ -55,7 +55,8 @@ void TweakableDisplayer::SetInputValue(const std::string& value) {
         } catch (const std::exception&) {
           on = false;
         }
-        toggleButton->SetIsOnWithoutNotify(on);  // redraws the check
+        toggleButton->State = on;
+        toggleButton->InitToggle();
       }
       break;
     case EnumTweakableInputType::dropDown:
@@ -88,7 +89,18 @@ TweakableDisplayer* TweakableDisplayer::Build(eng::ui::RectTransform* parent, fl
   const float y = -62, h = 70;
   const float editW = width - left - 8 - 3 * (h + 8) - 130;
   d->inputField = Field("InputField", row, {left, y}, {editW, h}, "");
-  d->toggleButton = Switch("ToggleButton", row, {left, y - 3}, "", editW);
+  eng::ui::Button* flip = TextButton("ToggleButton", row, {left, y}, {160, h}, "", kMuted, 32);
+  auto* toggle = flip->gameObject().AddComponent<tpl::ToggleButton>();
+  toggle->_useText = true;
+  toggle->_textOn = Label(flip->GetComponent<eng::ui::RectTransform>(), "True", 32, eng::ui::TextAnchor::MiddleCenter,
+                          eng::Color(0.5f, 1, 0.6f, 1));
+  toggle->_textOff = Label(flip->GetComponent<eng::ui::RectTransform>(), "False", 32,
+                           eng::ui::TextAnchor::MiddleCenter, eng::Colors::white);
+  eng::ObjectRef<tpl::ToggleButton> t(toggle);
+  flip->onClick.Subscribe(toggle, [t] {
+    if (t) t->Toggle();
+  });
+  d->toggleButton = toggle;
   d->dropdown = Drop("Dropdown", row, {left, y}, {editW, h});
   float x = left + editW + 8;
   d->substractButton = TextButton("Substract", row, {x, y}, {h, h}, "-", kMuted, 44);

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/ui.h"
+#include "template/ui/toggle_button.h"
 #include "tools/tweakables/tweakable.h"
 
 #include <string>
@@ -19,7 +20,7 @@ class TweakableDisplayer : public eng::Behaviour {
   eng::ObjectRef<eng::ui::Text> currentValue;
   eng::ObjectRef<eng::ui::Button> applyButton, addButton, substractButton;
   eng::ObjectRef<eng::ui::InputField> inputField;
-  eng::ObjectRef<eng::ui::Toggle> toggleButton;
+  eng::ObjectRef<tpl::ToggleButton> toggleButton;
   eng::ObjectRef<eng::ui::Dropdown> dropdown;
   EnumTweakableInputType inputType = EnumTweakableInputType::inputField;
 

@@ -149,7 +149,7 @@ TEST_F(TweakablesTest, RowsShowTheStartValuesAndEditorsByKind) {
   EXPECT_FALSE(Row(s, "lala")->addButton->gameObject().activeSelf());
   TweakableDisplayer* isTrue = Row(s, "isTrue");
   EXPECT_EQ(isTrue->inputType, Core::EnumTweakableInputType::toggleButton);
-  EXPECT_TRUE(isTrue->toggleButton->isOn());
+  EXPECT_TRUE(isTrue->toggleButton->State);
   EXPECT_FALSE(isTrue->inputField->gameObject().activeSelf());
   TweakableDisplayer* dir = Row(s, "dir");
   ASSERT_EQ(dir->dropdown->options.size(), 9u);
@@ -168,7 +168,7 @@ TEST_F(TweakablesTest, RowsShowTheStartValuesAndEditorsByKind) {
 TEST_F(TweakablesTest, BoolAndEnumApplyStoreTheEditorsValue) {
   TweakableSample* s = Sample();
   TweakableDisplayer* isTrue = Row(s, "isTrue");
-  isTrue->toggleButton->SetIsOn(false);
+  isTrue->toggleButton->Toggle();
   EXPECT_TRUE(s->isTrue);
   isTrue->applyButton->Press();
   EXPECT_FALSE(s->isTrue);
