@@ -65,7 +65,7 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   // [SECTION] read-outs, top centre
   ui::RectTransform* fpsRt = Box("FpsText", root, {0, 0}, {160, 60}, eng::Color(0, 0, 0, 0.5f));
   fpsRt->anchorMin = fpsRt->anchorMax = fpsRt->pivot = {0.5f, 1};
-  fpsRt->anchoredPosition = {-90, -6};
+  fpsRt->anchoredPosition = {-90, -215};  // under the level label
   fpsRt->GetComponent<ui::Image>()->raycastTarget = false;
   auto* fps = fpsRt->gameObject().AddComponent<Core::FPSCounter>();
   fps->txt = Label(fpsRt, "--", 40, ui::TextAnchor::MiddleCenter, eng::Colors::white);
@@ -79,7 +79,7 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   out.fps = fps;
   ui::RectTransform* memRt = Box("MemoryText", root, {0, 0}, {200, 60}, eng::Color(0, 0, 0, 0.5f));
   memRt->anchorMin = memRt->anchorMax = memRt->pivot = {0.5f, 1};
-  memRt->anchoredPosition = {100, -6};
+  memRt->anchoredPosition = {100, -215};
   memRt->GetComponent<ui::Image>()->raycastTarget = false;
   auto* memory = memRt->gameObject().AddComponent<Core::MemoryUsage>();
   memory->_txt = Label(memRt, "", 36, ui::TextAnchor::MiddleCenter, eng::Colors::white);
