@@ -91,7 +91,7 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   for (float x : {0.0f, 1.0f}) {
     ui::RectTransform* c = ui::CreateUiObject(x == 0 ? "CornerLeft" : "CornerRight", root);
     c->anchorMin = c->anchorMax = c->pivot = {x, 0};
-    c->sizeDelta = {220, 220};
+    c->sizeDelta = {270, 270};  // the race gesture's corner band: a quarter of the reference width
     auto* img = c->gameObject().AddComponent<ui::Image>();
     img->color = eng::Colors::clear;
   }
