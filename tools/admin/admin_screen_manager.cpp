@@ -57,6 +57,8 @@ void AdminScreenManager::Init(tpl::CoreGameManager* coreGameManager) {
     Activate(_fpsText, false);
     Activate(_memoryText, false);
   }
+  // A disabled screen keeps no way in: the button would open a window that cannot show.
+  if (!_allowPanelDisplay && _popupManager) _popupManager->gameObject().SetActive(false);
   // The window starts closed either way; ShowPopup closes it when the button shows.
   if (!_showAdminButton && _window) {
     _window->alpha = 0;

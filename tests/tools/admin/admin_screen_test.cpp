@@ -197,6 +197,7 @@ TEST_F(AdminScreenTest, WithoutPanelDisplayTheScreenIsInactiveAndTapsDoNothing) 
   Tools(false);
   EXPECT_FALSE(screen->gameObject().activeSelf());
   EXPECT_FALSE(screen->_enableShortcut);
+  EXPECT_FALSE(tools.popup->gameObject().activeSelf());
   for (int i = 0; i < 4; ++i) Tap(Point(i));
   EXPECT_FALSE(screen->IsPanelOpen);
 }
