@@ -278,3 +278,36 @@ TEST_F(AdminScreenTest, AClickOnTheButtonOpensTheWindowButADragDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdminScreenTest, ThePlayerDragsTheButtonToTheLeftAndClicksItOpen) {
+  Tools();
+  engine_->RunFor(0.5);  // the first snap has settled
+  const eng::Vec2 start = tools.popup->ScreenPosition();
+  eng::Input::QueueMouseMove(start);
+  eng::Input::QueueMouseButton(0, true);
+  engine_->RunFrames(1);
+  for (int i = 1; i <= 10; ++i) {
+    eng::Input::QueueMouseMove(start + (eng::Vec2(200, 800) - start) * (static_cast<float>(i) / 10.0f));
+    engine_->RunFrames(1);
+  }
+  EXPECT_TRUE(tools.popup->_isPopupBeingDragged);
+  EXPECT_NEAR(tools.popup->ScreenPosition().x, 200, 1.0f);
+  eng::Input::QueueMouseButton(0, false);
+  engine_->RunFrames(1);
+  EXPECT_FALSE(screen->IsPanelOpen);  // a drag never ends in a click
+  engine_->RunFor(0.3);
+  EXPECT_NEAR(tools.popup->ScreenPosition().x, tools.popup->_halfSize.x, 0.5f);
+  EXPECT_NEAR(tools.popup->ScreenPosition().y, 800, 1.0f);
+
+  const eng::Vec2 at = tools.popup->ScreenPosition();
+  eng::Input::QueueMouseMove(at);
+  eng::Input::QueueMouseButton(0, true);
+  engine_->RunFrames(1);
+  eng::Input::QueueMouseButton(0, false);
+  engine_->RunFrames(1);
+  EXPECT_TRUE(screen->IsPanelOpen);
+}
+
+}  // namespace
