@@ -12,9 +12,42 @@
 #include "template/frame/core_game_manager.h"
 #include "tools/admin/admin_builder.h"
 #include "tools/debug/fps_counter.h"
+#include "race/flow/tweakables.h"
+#include "tools/tweakables/tweakable_manager.h"
 #include "tools/tweakables/tweakable_sample.h"
 
 namespace game {
+
+/// The race's tuning values on the tweakables page (they are read live, so an apply takes
+/// effect at once).
+class RaceTuning : public eng::Behaviour, public Core::ITweakable {
+  ENGINE_COMPONENT(RaceTuning)
+  TWEAKABLE_COMPONENT(game::RaceTuning)
+ public:
+  std::shared_ptr<race::TweakablesData> data;
+  void Start() override {
+    if (Core::TweakableManager::inst) Core::TweakableManager::inst->AddBehaviour(this);
+  }
+  void OnDestroy() override {
+    if (Core::TweakableManager::inst) Core::TweakableManager::inst->RemoveBehaviour(this);
+  }
+};
+
+void RaceTuning::DeclareTweakables(Core::TweakableBuilder<RaceTuning>& b) {
+  using D = race::TweakablesData;
+#define RACE_TUNING(field, mark) \
+  b.Ref<decltype(D::field)>(#field, [](const RaceTuning& t) { return t.data ? &t.data->field : nullptr; }, mark)
+  RACE_TUNING(PlayerBaseSpeed, Core::Tweakable(0.5f));
+  RACE_TUNING(AiBaseSpeed, Core::Tweakable(0.5f));
+  RACE_TUNING(WalkingTurnSpeed, Core::Tweakable(0.5f));
+  RACE_TUNING(BoatSpeedFactor, Core::Tweakable(0.1f));
+  RACE_TUNING(DashImpulseFactor, Core::Tweakable(0.5f));
+  RACE_TUNING(UnlockSpeed, Core::Tweakable(1));
+  RACE_TUNING(ValueOfGemPickup, Core::Tweakable(1));
+  RACE_TUNING(CoinsPerLevelBase, Core::Tweakable(5));
+  RACE_TUNING(ProbabilityOfCheatFollow, Core::Tweakable(0.05f));
+#undef RACE_TUNING
+}
 
 void BuildRaceAdminTools(const race::GameScreens& screens) {
   Admin::AdminToolsOptions options;
@@ -31,7 +64,9 @@ void BuildRaceAdminTools(const race::GameScreens& screens) {
         if (fps) fps->SetShown(on);
       };
     }
-  // The sample tunable component, so the tweakables page has rows to try.
+  // The race's tuning values, and the sample component with a field of every kind.
+  if (auto* tweakables = race::Tweakables::Instance())
+    eng::GameObject::Create("RaceTuning")->AddComponent<RaceTuning>()->data = tweakables->Data;
   eng::GameObject::Create("TweakableSample")->AddComponent<Core::TweakableSample>();
 
   // RACE_ADMIN_OPEN opens a tab (admin, logs, custom, tweak, stats) or the race's panel at

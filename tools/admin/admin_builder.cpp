@@ -48,6 +48,7 @@ ui::ScrollRect* Scroll(ui::RectTransform* page, ui::RectTransform*& content) {
   content->anchorMin = content->anchorMax = {0, 1};
   content->pivot = {0, 1};
   content->sizeDelta = {kWidth - 20, 10};
+  view->gameObject().AddComponent<ui::RectMask2D>();  // rows scrolled out of the page stay hidden
   auto* s = view->gameObject().AddComponent<ui::ScrollRect>();
   s->content = content;
   return s;

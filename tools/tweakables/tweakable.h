@@ -151,6 +151,25 @@ class TweakableBuilder {
     return *this;
   }
 
+  /// A field the component reaches through `ref` (a value of an asset it holds, say); null
+  /// while the component has nothing to point at.
+  template <class F>
+  TweakableBuilder& Ref(const char* name, F* (*ref)(const T&), Tweakable mark = {}) {
+    TweakableField f = Make<F>(name, mark, false);
+    f.get = [ref](const eng::Component* obj) -> std::optional<std::string> {
+      const T* t = eng::ComponentCast<T>(obj);
+      F* v = t ? ref(*t) : nullptr;
+      if (!v) return std::nullopt;
+      return ToText(*v);
+    };
+    f.set = [ref](eng::Component* obj, const std::string& text) {
+      const T* t = eng::ComponentCast<T>(obj);
+      if (F* v = t ? ref(*t) : nullptr) FromText(*v, text);
+    };
+    type_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   /// Marks the field added last as non-public.
   TweakableBuilder& NonPublic() {
     if (!type_.fields.empty()) type_.fields.back().isPublic = false;

@@ -50,6 +50,20 @@ class Odd : public BaseTuned {
   int hidden_ = 9;
 };
 
+// Tuning that lives in an asset the component holds.
+struct Asset {
+  float speed = 4;
+};
+class AssetTuned : public eng::Behaviour, public Core::ITweakable {
+  ENGINE_COMPONENT(AssetTuned)
+  TWEAKABLE_COMPONENT(test_tweak::AssetTuned)
+ public:
+  std::shared_ptr<Asset> asset;
+};
+void AssetTuned::DeclareTweakables(Core::TweakableBuilder<AssetTuned>& b) {
+  b.Ref<float>("speed", [](const AssetTuned& t) { return t.asset ? &t.asset->speed : nullptr; }, Core::Tweakable(0.5f));
+}
+
 }  // namespace test_tweak
 
 namespace {
@@ -273,6 +287,22 @@ TEST_F(TweakablesTest, UnsupportedFieldsAreRefusedAndEmptyReferencesStillGetRows
   engine().RunFrames(1);
   EXPECT_FALSE(manager->IsRegistered(s));
   for (auto* r : rows) EXPECT_FALSE(r->gameObject().activeSelf());
+}
+
+TEST_F(TweakablesTest, AFieldOfAHeldAssetIsEditedInTheAsset) {
+  auto* c = eng::GameObject::Create("Tuning")->AddComponent<test_tweak::AssetTuned>();
+  manager->AddBehaviour(c);
+  TweakableDisplayer* row = manager->RowsOf(c).at(0);
+  engine().RunFrames(1);
+  EXPECT_EQ(row->currentValue->text, "null");  // nothing held yet
+  row->applyButton->Press();                   // and nothing to write
+  c->asset = std::make_shared<test_tweak::Asset>();
+  engine().RunFrames(1);
+  EXPECT_EQ(row->currentValue->text, "4");
+  Type(row, "4");
+  row->addButton->Press();
+  row->applyButton->Press();
+  EXPECT_FLOAT_EQ(c->asset->speed, 4.5f);
 }
 
 TEST_F(TweakablesTest, ASecondManagerDestroysItsOwnObject) {
