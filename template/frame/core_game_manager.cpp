@@ -29,6 +29,8 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       ProgressSimulator(o.ProgressSimulator),
       SaveManager(o.SaveManager),
       GameManagerSpecific(o.GameManagerSpecific),
+      UIManager(o.UIManager),
+      InputManager(o.InputManager),
       Loader(o.Loader),
       CurveManager(o.CurveManager),
       TransitionManager(o.TransitionManager),
