@@ -74,8 +74,9 @@ void VirtualJoystick::Update() {
         eng::ui::LayoutChain(*rect);
       }
     }
-    _clickedOnJoystick = true;
+    // Shown first: showing a hidden stick resets it, which would forget the touch.
     Show();
+    _clickedOnJoystick = true;
   }
   eng::Vec2 local(0);
   eng::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, *input, nullptr, local);

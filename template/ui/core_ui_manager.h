@@ -18,10 +18,10 @@ class BaseUIManager;
 class CanvasManager;
 class CoreGameManager;
 
-/// The admin screen as the interface and the input need it (the admin screen implements it).
-class AdminPanelLink {
+/// The admin screen as the interface and the input need it (the admin screen's manager derives
+/// from it).
+class AdminPanelLink : public eng::Behaviour {
  public:
-  virtual ~AdminPanelLink() = default;
   virtual void Init(CoreGameManager* game) = 0;
   virtual bool IsPanelOpen() const = 0;
 };
@@ -34,7 +34,7 @@ class CoreUIManager : public eng::Behaviour {
 
   eng::ObjectRef<tpl::CanvasManager> CanvasManager;
   /// The admin screen; until one is set the panel never counts as open.
-  AdminPanelLink* AdminPanel = nullptr;
+  eng::ObjectRef<AdminPanelLink> AdminPanel;
   eng::ObjectRef<eng::Transform> rootAllUIEffects, canvasInteractive;
   eng::ObjectRef<eng::ui::Text> txtFPS, txtMemory, txtDebug;
   SoundSettings soundShowDeathMenu, soundHideDeathMenu;

@@ -31,9 +31,12 @@ const ScreenSlot kSlots[] = {{"SafeArea/Header", 320.0f, ""},
                              {"SafeArea/TutoScreen", -160.0f, "AnimEventHideTuto"},
                              {"SafeArea/EndScreen", -260.0f, "AnimEventHideEnd"}};
 
-std::shared_ptr<eng::AnimationClip> StateClip(const char* name, std::vector<bool> shown, float seconds) {
+std::shared_ptr<eng::AnimationClip> StateClip(const char* name, std::vector<bool> shown, const TemplateCanvasDef& def) {
+  const float seconds = def.fadeSeconds;
+  const bool present[] = {true, def.startScreen, def.tutoScreen, def.endScreen};
   auto clip = std::make_shared<eng::AnimationClip>(name, seconds, false);
   for (size_t i = 0; i < std::size(kSlots); ++i) {
+    if (!present[i]) continue;
     const float alpha = shown[i] ? 1.0f : 0.0f, y = shown[i] ? 0.0f : kSlots[i].hiddenY;
     clip->SetCurve(kSlots[i].path, eng::AnimatedProperty::GroupAlpha, eng::AnimationCurve::Linear(0, alpha, 1, alpha));
     clip->SetCurve(kSlots[i].path, eng::AnimatedProperty::AnchoredPositionY, eng::AnimationCurve::Linear(0, y, 1, y));
@@ -49,18 +52,19 @@ std::shared_ptr<eng::AnimationClip> StateClip(const char* name, std::vector<bool
 
 }  // namespace
 
-std::shared_ptr<eng::AnimatorController> MakeCanvasController(float seconds) {
+std::shared_ptr<eng::AnimatorController> MakeCanvasController(const TemplateCanvasDef& def) {
+  const float seconds = def.fadeSeconds;
   auto c = std::make_shared<eng::AnimatorController>("TemplateCanvas");
   for (const char* p : {CanvasManager::kShowScreenPlay, CanvasManager::kShowHeader, CanvasManager::kShowScreenEnd,
                         CanvasManager::kShowTuto})
     c->AddParameter(p, eng::AnimatorParameterType::Bool);
   c->AddParameter(CanvasManager::kShowTutoID, eng::AnimatorParameterType::Int);
   //                                   header start  tuto   end
-  c->AddState("Hidden", StateClip("Hidden", {false, false, false, false}, seconds));
-  c->AddState("Start", StateClip("Start", {false, true, false, false}, seconds));
-  c->AddState("Play", StateClip("Play", {true, false, false, false}, seconds));
-  c->AddState("Tuto", StateClip("Tuto", {true, false, true, false}, seconds));
-  c->AddState("End", StateClip("End", {false, false, false, true}, seconds));
+  c->AddState("Hidden", StateClip("Hidden", {false, false, false, false}, def));
+  c->AddState("Start", StateClip("Start", {false, true, false, false}, def));
+  c->AddState("Play", StateClip("Play", {true, false, false, false}, def));
+  c->AddState("Tuto", StateClip("Tuto", {true, false, true, false}, def));
+  c->AddState("End", StateClip("End", {false, false, false, true}, def));
   using M = eng::AnimatorConditionMode;
   auto to = [&](const char* state, std::vector<eng::AnimatorCondition> conditions) {
     eng::AnimatorTransition t;
@@ -303,7 +307,7 @@ TemplateCanvas BuildTemplateCanvas(const TemplateCanvasDef& def) {
     if (s) s->SetActive(false);
 
   auto* animator = root->gameObject().AddComponent<eng::Animator>();
-  animator->runtimeAnimatorController = MakeCanvasController(def.fadeSeconds);
+  animator->runtimeAnimatorController = MakeCanvasController(def);
   // The screens keep moving while the game is paused behind them.
   animator->unscaledTime = true;
   managers->SetActive(true);

@@ -32,7 +32,7 @@ struct TemplateCanvas {
 /// The animator's screen states: Hidden, Start, Play, Tuto, End, chosen by the canvas
 /// manager's bools; each state's clip sets every screen's fade-group alpha and slide, the
 /// cross-fade animates between them, and the clip's end hides the screens it does not show.
-std::shared_ptr<eng::AnimatorController> MakeCanvasController(float fadeSeconds);
+std::shared_ptr<eng::AnimatorController> MakeCanvasController(const TemplateCanvasDef& def);
 
 /// Builds the interface; the managers' Awake runs as the objects come up.
 TemplateCanvas BuildTemplateCanvas(const TemplateCanvasDef& def = {});
