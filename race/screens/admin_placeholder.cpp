@@ -34,7 +34,7 @@ eng::GameObject* BuildAdminPlaceholder(eng::ui::RectTransform* parent, MyUiManag
   const Row rows[] = {
       {"LEVEL -1", 170, kOrange, [mgr] { if (mgr) mgr->ForceChangeLevel(-1); }},
       {"LEVEL +1", 0, kGreen, [mgr] { if (mgr) mgr->ForceChangeLevel(1); }},
-      {"RESET RACE", -170, eng::Color(0.3f, 0.55f, 0.95f, 1), [mgr] { if (mgr) mgr->Reset(); }},
+      {"RESET RACE", -170, eng::Color(0.3f, 0.55f, 0.95f, 1), [mgr] { if (mgr) mgr->ResetRace(); }},
       {"CLOSE", -380, eng::Color(0.45f, 0.47f, 0.55f, 1), [] {}},
   };
   for (const Row& row : rows) {

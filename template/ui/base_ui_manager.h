@@ -12,7 +12,7 @@ class CoreGameManager;
 class BaseUIManager : public eng::Behaviour {
  public:
   /// Stores the game.
-  virtual void Init(CoreGameManager* game) { _game = game; }
+  virtual void Init(CoreGameManager* game);
   virtual void Reset() {}
   virtual void DoUpdate() {}
   virtual void UpdateInGameUIVisibility() {}
