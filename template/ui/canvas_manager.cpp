@@ -117,7 +117,8 @@ bool CanvasManager::IsCounting(UpdateType type) const {
 void CanvasManager::Reset() {
   using T = EnumGamestatTypeStd;
   SetScore(static_cast<int>(InfoGamestat::GetValueCurrent(T::Score)));
-  SetLevel(static_cast<int>(InfoGamestat::GetValueCurrent(T::Level)));
+  // The level a player has reached is the saved one: the current value restarts with every game.
+  SetLevel(static_cast<int>(InfoGamestat::GetValueCurrentPersistent(T::Level)));
   SetProgress(InfoGamestat::GetValueCurrent(T::LevelProgress));
   SetResources(static_cast<int>(InfoGamestat::GetValueCurrent(T::SoftCurrency)));
 }

@@ -111,26 +111,26 @@ void OnClick(eng::ui::Button* b, F&& f) {
 }
 
 eng::GameObject* BuildLevelBar(RectTransform* header, int type, CanvasManager& cm) {
-  auto* back = L::MakeImage("LevelBar", header, Vec2(640, 120), L::kPill, L::RoundedRect(Vec2(640, 120), 120));
+  auto* back = L::MakeImage("LevelBar", header, Vec2(520, 110), L::kPill, L::RoundedRect(Vec2(520, 110), 110));
   RectTransform* bar = back->rectTransform();
   Place(bar, Vec2(0.5f, 1), Vec2(0, -70));
   // Child 0: the discs behind the numbers.
   RectTransform* discs = Stretch("Discs", bar);
-  L::MakeImage("Left", discs, Vec2(104, 104), cm.AccentColor, L::Disc())->rectTransform()->anchoredPosition = Vec2(-262, 0);
-  L::MakeImage("Right", discs, Vec2(104, 104), L::kWhite, L::Disc())->rectTransform()->anchoredPosition = Vec2(262, 0);
+  L::MakeImage("Left", discs, Vec2(96, 96), cm.AccentColor, L::Disc())->rectTransform()->anchoredPosition = Vec2(-208, 0);
+  L::MakeImage("Right", discs, Vec2(96, 96), L::kWhite, L::Disc())->rectTransform()->anchoredPosition = Vec2(208, 0);
   // Child 1: this level.
-  L::MakeText("LevelCurrent", bar, "1", 56, L::kWhite, Vec2(104, 104))->rectTransform()->anchoredPosition = Vec2(-262, 0);
+  L::MakeText("LevelCurrent", bar, "1", 56, L::kWhite, Vec2(96, 96))->rectTransform()->anchoredPosition = Vec2(-208, 0);
   // Child 2: the fill, as child 0 of its track.
-  auto* track = L::MakeImage("Track", bar, Vec2(380, 40), eng::Color(1, 1, 1, 0.25f), L::RoundedRect(Vec2(380, 40), 40));
-  auto* fill = L::MakeImage("Fill", track->rectTransform(), Vec2(380, 40), L::kGreen, L::RoundedRect(Vec2(380, 40), 40));
+  auto* track = L::MakeImage("Track", bar, Vec2(290, 36), eng::Color(1, 1, 1, 0.25f), L::RoundedRect(Vec2(290, 36), 36));
+  auto* fill = L::MakeImage("Fill", track->rectTransform(), Vec2(290, 36), L::kGreen, L::RoundedRect(Vec2(290, 36), 36));
   fill->type = eng::ui::ImageType::Filled;
   fill->fillMethod = eng::ui::FillMethod::Horizontal;
   fill->fillAmount = 0;
   // Child 3: the next level.
-  L::MakeText("LevelNext", bar, "2", 56, L::kInk, Vec2(104, 104))->rectTransform()->anchoredPosition = Vec2(262, 0);
+  L::MakeText("LevelNext", bar, "2", 56, L::kInk, Vec2(96, 96))->rectTransform()->anchoredPosition = Vec2(208, 0);
   if (type == 2) {
     // Child 4: the score inside the bar, where the fill would be.
-    L::MakeText("Score", bar, "0", 60, L::kWhite, Vec2(380, 100));
+    L::MakeText("Score", bar, "0", 60, L::kWhite, Vec2(290, 100));
     track->gameObject().SetActive(false);
   }
   if (type == 1) track->gameObject().SetActive(false);
@@ -159,16 +159,16 @@ void BuildHeader(RectTransform* safe, const TemplateCanvasDef& def, CanvasManage
   cm.SetScoreObject(&score->gameObject());
   if (def.levelBarType == 2) score->gameObject().SetActive(false);
 
-  auto* coins = L::MakeImage("Coins", header, Vec2(300, 96), L::kPill, L::RoundedRect(Vec2(300, 96), 96));
-  Place(coins->rectTransform(), Vec2(1, 1), Vec2(-36, -82));
-  L::MakeImage("Icon", coins->rectTransform(), Vec2(80, 80), L::kWhite, L::Coin())->rectTransform()->anchoredPosition =
-      Vec2(-98, 0);
-  L::MakeText("Amount", coins->rectTransform(), "0", 54, L::kWhite, Vec2(190, 90))->rectTransform()->anchoredPosition =
-      Vec2(38, 0);
+  auto* coins = L::MakeImage("Coins", header, Vec2(230, 90), L::kPill, L::RoundedRect(Vec2(230, 90), 90));
+  Place(coins->rectTransform(), Vec2(1, 1), Vec2(-30, -80));
+  L::MakeImage("Icon", coins->rectTransform(), Vec2(76, 76), L::kWhite, L::Coin())->rectTransform()->anchoredPosition =
+      Vec2(-70, 0);
+  L::MakeText("Amount", coins->rectTransform(), "0", 52, L::kWhite, Vec2(140, 90))->rectTransform()->anchoredPosition =
+      Vec2(40, 0);
   cm.Coins = &coins->gameObject();
 
   eng::ui::Button* settings = L::MakeButton("SettingsButton", header, "", Vec2(110, 110), cm.SecondaryColor);
-  Place(settings->GetComponent<RectTransform>(), Vec2(0, 1), Vec2(36, -76));
+  Place(settings->GetComponent<RectTransform>(), Vec2(0, 1), Vec2(30, -70));
   RectTransform* face = settings->transform().GetChild(0)->gameObject().GetComponent<RectTransform>();
   for (float y : {-22.0f, 0.0f, 22.0f})
     L::MakeImage("Bar", face, Vec2(56, 12), L::kWhite, L::RoundedRect(Vec2(56, 12), 12))->rectTransform()->anchoredPosition =
@@ -187,19 +187,20 @@ CoreUIManager* UiOf() {
 
 void BuildStartScreen(RectTransform* safe, CanvasManager& cm) {
   RectTransform* screen = Screen("StartScreen", safe);
-  auto* title = L::MakeText("Title", screen, "STICKMAN\nRACE", 150, L::kWhite, Vec2(1000, 400));
-  title->rectTransform()->anchoredPosition = Vec2(0, 420);
-  auto* shadow = L::MakeText("Shadow", title->rectTransform(), "STICKMAN\nRACE", 150, cm.AccentColor, Vec2(1000, 400));
-  shadow->rectTransform()->anchoredPosition = Vec2(0, -8);
-  shadow->transform().SetAsFirstSibling();
+  RectTransform* title = eng::ui::CreateUiObject("Title", screen);
+  title->sizeDelta = Vec2(1000, 400);
+  title->anchoredPosition = Vec2(0, 420);
+  L::MakeText("Shadow", title, "STICKMAN\nRACE", 150, cm.AccentColor, Vec2(1000, 400))->rectTransform()->anchoredPosition =
+      Vec2(0, -10);
+  L::MakeText("Text", title, "STICKMAN\nRACE", 150, L::kWhite, Vec2(1000, 400));
   eng::ui::Button* play = L::MakeButton("PlayButton", screen, "PLAY", Vec2(560, 190), L::kGreen, 96);
   play->GetComponent<RectTransform>()->anchoredPosition = Vec2(0, -420);
   OnClick(play, [] {
     if (CoreUIManager* ui = UiOf()) ui->OnClickPlay_TitleScreen();
   });
-  L::MakeText("Hint", screen, "Collect, pay the gates, win the race", 50, L::kWhite, Vec2(1000, 80))
-      ->rectTransform()
-      ->anchoredPosition = Vec2(0, -610);
+  auto* hint = L::MakeImage("Hint", screen, Vec2(900, 100), L::kPill, L::RoundedRect(Vec2(900, 100), 100));
+  hint->rectTransform()->anchoredPosition = Vec2(0, -640);
+  L::MakeText("Text", hint->rectTransform(), "Collect, pay the gates, win the race", 46, L::kWhite, Vec2(880, 100));
   cm.StartObjectSpawned = &screen->gameObject();
 }
 

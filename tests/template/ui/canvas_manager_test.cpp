@@ -81,6 +81,17 @@ TEST_F(CanvasManagerTest, ALevelChangeFrom4To5Shows5And6) {
   EXPECT_EQ(BarText(3)->text, "6");
 }
 
+TEST_F(CanvasManagerTest, AResetShowsTheLevelReachedNotTheGamesOwnCount) {
+  Up();
+  InfoGamestat::SetNewValuePersistent(EnumGamestatTypeStd::Level, 4);
+  InfoGamestat::SetNewValueCurrent(EnumGamestatTypeStd::Score, 70);
+  cm->Reset();
+  engine_->RunFrames(61);
+  EXPECT_EQ(BarText(1)->text, "4");
+  EXPECT_EQ(BarText(3)->text, "5");
+  EXPECT_EQ(ScoreText()->text, "70");
+}
+
 TEST_F(CanvasManagerTest, CoinsCountUpWhileTheIconTurnsThreeTimes) {
   Up();
   cm->SetResources(300);
