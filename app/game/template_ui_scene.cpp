@@ -48,40 +48,28 @@ class StandInGame final : public tpl::BaseGameManager {
   void DoUpdate() override {}
 
   Routine ctrn_NewGame() override {
-    tpl::CoreGameManager* core = tpl::CoreGameManager::Instance();
-    if (!canvas_.uiManager) {
-      // Built once the statistics exist, so the counters can follow them.
-      SetGameCore(core);
-      canvas_ = tpl::BuildTemplateCanvas();
-      auto* input = GameObject::Create("InputManager")->AddComponent<tpl::InputManager>();
-      input->Init(core);
-      input->allUIRect.emplace_back(canvas_.canvasManager->SettingsButton->GetComponent<ui::RectTransform>());
-      core->InputManager = input;
-      core->UIManager = canvas_.uiManager;
-      canvas_.uiManager->Init(core);
-    }
     co_await NextFrame{};
-    canvas_.uiManager->Reset();
-    canvas_.uiManager->ShowStartScreen();
+    canvas.uiManager->Reset();
+    canvas.uiManager->ShowStartScreen();
   }
 
+  // The frame updates the input before this and ends its drags after.
   void Update() override {
-    tpl::CoreGameManager* core = GameCore();
-    if (!core || !canvas_.uiManager || !core->InputManager) return;
+    tpl::CoreGameManager* core = tpl::CoreGameManager::Instance();
+    if (!core || !core->hasGameLoaded() || !core->InputManager) return;
     tpl::InputManager& input = *core->InputManager;
-    const bool releasedBefore = input.WasClickReleasedAfterStart();
-    input.DoUpdate();
     if (demo) Script();
-    else if (releasedBefore && input.IsClickAndReleaseFast() && input.IsInPlayableArea()) Tap();
-    canvas_.uiManager->DoUpdate();
-    input.DoUpdateAfterAll();
+    else if (input.WasClickReleasedAfterStart() && input.IsClickAndReleaseFast() && input.IsInPlayableArea()) Tap();
+    canvas.uiManager->DoUpdate();
   }
+
+  tpl::TemplateCanvas canvas;
 
  private:
   void Tap() {
-    tpl::CoreGameManager* core = GameCore();
-    tpl::CoreUIManager& ui = *canvas_.uiManager;
-    tpl::CanvasManager& cm = *canvas_.canvasManager;
+    tpl::CoreGameManager* core = tpl::CoreGameManager::Instance();
+    tpl::CoreUIManager& ui = *canvas.uiManager;
+    tpl::CanvasManager& cm = *canvas.canvasManager;
     if (ui.IsShowingStartScreen() || ui.IsShowingDeathScreen() || cm.SettingsScreen->activeSelf()) return;
     if (cm.TutoObjectSpawned && cm.TutoObjectSpawned->activeSelf() && cm.CanvasAnimator()->GetBool(cm.kShowTuto)) {
       cm.HideTuto();
@@ -102,8 +90,8 @@ class StandInGame final : public tpl::BaseGameManager {
   void Script() {
     const float t = Time::time();
     auto at = [&](float when) { return t >= when && t - Time::deltaTime() < when; };
-    tpl::CoreUIManager& ui = *canvas_.uiManager;
-    tpl::CanvasManager& cm = *canvas_.canvasManager;
+    tpl::CoreUIManager& ui = *canvas.uiManager;
+    tpl::CanvasManager& cm = *canvas.canvasManager;
     if (at(1.5f)) ui.OnClickPlay_TitleScreen();
     for (float tap : {2.6f, 3.0f, 3.8f, 4.6f, 5.4f})
       if (at(tap)) Tap();
@@ -112,8 +100,6 @@ class StandInGame final : public tpl::BaseGameManager {
     if (at(9.2f)) cm.ShowSettings();
     if (at(10.0f)) cm.ClickSound();
   }
-
-  tpl::TemplateCanvas canvas_;
 };
 
 void BuildTemplateUiScene(Scene&) {
@@ -147,7 +133,13 @@ void BuildTemplateUiScene(Scene&) {
   game->demo = demo && std::strcmp(demo, "1") == 0;
   tpl::EventKitParts kit;
   kit.startSessionPinger = false;
-  tpl::BuildTemplateFrame({.gameManagerSpecific = game, .eventKit = std::move(kit)});
+  tpl::CoreGameManager* core = tpl::BuildTemplateFrame({.gameManagerSpecific = game, .eventKit = std::move(kit)});
+  // The frame's start-up initialises both; its update drives the input.
+  game->canvas = tpl::BuildTemplateCanvas();
+  auto* input = GameObject::Create("InputManager")->AddComponent<tpl::InputManager>();
+  input->allUIRect.emplace_back(game->canvas.canvasManager->SettingsButton->GetComponent<ui::RectTransform>());
+  core->InputManager = input;
+  core->UIManager = game->canvas.uiManager;
 }
 
 const GameSceneRegistration kTemplateUi("template-ui", &BuildTemplateUiScene);

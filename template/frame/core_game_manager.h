@@ -150,6 +150,7 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   float _timeScaleBeforePause = -1.0f;

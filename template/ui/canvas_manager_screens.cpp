@@ -45,7 +45,10 @@ void CanvasManager::Awake() {
 void CanvasManager::Update() { Refresh(); }
 
 eng::Routine CanvasManager::RoutineInit() {
-  co_await eng::WaitUntil{[] { return CoreGameManager::Instance() != nullptr; }};
+  // The statistics must exist too, or the listeners below would be lost without a word.
+  co_await eng::WaitUntil{[] {
+    return CoreGameManager::Instance() != nullptr && InfoGamestat::GetGameStat(EnumGamestatTypeStd::Score) != nullptr;
+  }};
   co_await eng::WaitWhile{[] {
     CoreGameManager* game = CoreGameManager::Instance();
     return game && game->IsGameRunning();

@@ -16,7 +16,7 @@ using eng::Vec2;
 
 namespace {
 
-/// Runs the input manager as a game must: DoUpdate before the game, DoUpdateAfterAll after.
+/// A game's object reading the input the frame has updated this frame.
 class InputDriver : public eng::Behaviour {
   ENGINE_COMPONENT(InputDriver)
  public:
@@ -24,10 +24,8 @@ class InputDriver : public eng::Behaviour {
   std::vector<bool> quickOnRelease;
   int clicksSeen = 0;
   void Update() override {
-    input->DoUpdate();
     if (input->IsClickReleased() || eng::Input::touchCount() == 2) quickOnRelease.push_back(input->IsClickAndReleaseFast());
   }
-  void LateUpdate() override { input->DoUpdateAfterAll(); }
 };
 
 class InputManagerTest : public TemplateTest {

@@ -13,6 +13,18 @@ namespace {
 
 class CoreUIManagerTest : public TemplateUiTest {};
 
+TEST_F(CoreUIManagerTest, TheFrameInitialisesTheInterfaceAtStartUp) {
+  events = std::make_shared<MenuRecordingEvents>();
+  Build(events);
+  parts = tpl::BuildTemplateCanvas();
+  core->UIManager = parts.uiManager;
+  for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
+  ASSERT_TRUE(core->hasGameLoaded());
+  // Only an initialised manager knows the game whose event manager reports the visit.
+  EXPECT_TRUE(parts.uiManager->ShowStartScreen());
+  EXPECT_EQ(events->Count("enter core_start_screen"), 1);
+}
+
 TEST_F(CoreUIManagerTest, TheStartScreenShowsOnce) {
   Up();
   eng::LogCapture log;
