@@ -132,7 +132,7 @@ eng::GameObject* BuildAdminPanel(ui::RectTransform* parent, MyUiManager* manager
   const ButtonRow buttons[] = {
       {"LEVEL -1", Vec2(-210, -330), kOrange, [mgr] { if (mgr) mgr->ForceChangeLevel(-1); }, false},
       {"LEVEL +1", Vec2(210, -330), kGreen, [mgr] { if (mgr) mgr->ForceChangeLevel(1); }, false},
-      {"RESET RACE", Vec2(0, -470), eng::Color(0.3f, 0.55f, 0.95f, 1), [mgr] { if (mgr) mgr->Reset(); }, false},
+      {"RESET RACE", Vec2(0, -470), eng::Color(0.3f, 0.55f, 0.95f, 1), [mgr] { if (mgr) mgr->ResetRace(); }, false},
       {"CLOSE", Vec2(0, -600), eng::Color(0.45f, 0.47f, 0.55f, 1), [] {}, true},
   };
   for (const ButtonRow& row : buttons) {

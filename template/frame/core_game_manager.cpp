@@ -13,6 +13,7 @@
 #include "template/frame/scene_loader.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
+#include "template/services/input_manager.h"
 #include "template/services/options.h"
 
 #include <chrono>
@@ -29,6 +30,8 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       ProgressSimulator(o.ProgressSimulator),
       SaveManager(o.SaveManager),
       GameManagerSpecific(o.GameManagerSpecific),
+      UIManager(o.UIManager),
+      InputManager(o.InputManager),
       Loader(o.Loader),
       CurveManager(o.CurveManager),
       TransitionManager(o.TransitionManager),
@@ -258,6 +261,8 @@ void CoreGameManager::StopRoutineTask(eng::RoutineHandle& handle) { handle.Stop(
 
 void CoreGameManager::Update() {
   if (IsLoading()) return;
+  // Components update in creation order: the frame's root comes before the game's objects.
+  if (InputManager) InputManager->DoUpdate();
   const float dt = eng::Time::deltaTime();
   // Without core data the start-up has said so once; the statistics are not kept.
   if (CoreData) {
@@ -266,6 +271,11 @@ void CoreGameManager::Update() {
   }
   if (_adsEventStrategy) _adsEventStrategy->UpdateTime(dt);
   if (CoreData) CoreData->DoUpdate();
+}
+
+void CoreGameManager::LateUpdate() {
+  // After every Update of the frame: a drag ends once the game has seen its last move.
+  if (!IsLoading() && InputManager) InputManager->DoUpdateAfterAll();
 }
 
 }  // namespace tpl

@@ -3,6 +3,8 @@
 #include "engine/core/gameobject.h"
 #include "engine/ui/log_page.h"
 #include "eventkit/strategies/fps_manager.h"
+#include "template/frame/core_game_manager.h"
+#include "template/ui/core_ui_manager.h"
 #include "tools/admin/admin_popup.h"
 #include "tools/admin/admin_screen_manager.h"
 #include "tools/debug/fps_counter.h"
@@ -246,6 +248,9 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   out.popup = popup;
 
   fps->Init();
+  // The core's interface manager owns the admin screen (the input asks it whether the window is
+  // open). Init runs now as well, for a start-up already past that point; it can run twice.
+  if (options.core && options.core->UIManager) options.core->UIManager->AdminPanel = screen;
   screen->Init(options.core);
   screen->ShowTab(TabType::AdminTab);
   return out;

@@ -30,7 +30,7 @@ void Activate(const eng::ObjectRef<eng::GameObject>& go, bool active) {
 void AdminScreenManager::Init(tpl::CoreGameManager* coreGameManager) {
   _coreGame = coreGameManager;
   coreData = coreGameManager ? coreGameManager->CoreData : eng::ObjectRef<tpl::CoreData>();
-  IsPanelOpen = false;
+  _isPanelOpen = false;
 
   if (_allowPanelDisplay) {
     gameObject().SetActive(true);
@@ -108,7 +108,7 @@ void AdminScreenManager::CreateGameStatRows() {
 }
 
 void AdminScreenManager::ShowAdminWindow() {
-  IsPanelOpen = true;
+  _isPanelOpen = true;
   if (_window) {
     _window->interactable = true;
     _window->blocksRaycasts = true;
@@ -120,7 +120,7 @@ void AdminScreenManager::ShowAdminWindow() {
 }
 
 void AdminScreenManager::ShowPopup() {
-  IsPanelOpen = false;
+  _isPanelOpen = false;
   if (_window) {
     _window->interactable = false;
     _window->blocksRaycasts = false;
@@ -189,7 +189,7 @@ void AdminScreenManager::ToggleAdminButtonVisibility() {
   SetToggle(_adminScreenVisibilityButtonToggle.get(), _showAdminButton);
   if (_popupManager) {
     _popupManager->gameObject().SetActive(_showAdminButton);
-    if (_showAdminButton && !IsPanelOpen) _popupManager->Show();
+    if (_showAdminButton && !_isPanelOpen) _popupManager->Show();
   }
 }
 

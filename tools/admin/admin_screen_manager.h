@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/ui/ui.h"
 #include "template/services/type_refs.h"
+#include "template/ui/core_ui_manager.h"
 #include "template/ui/toggle_button.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ class AdminPopup;
 
 enum class TabType { AdminTab = 0, LogsTab = 1, CustomTab = 2, TweakableTab = 3, GameStatsTab = 4 };
 
-class AdminScreenManager : public eng::Behaviour {
+class AdminScreenManager : public tpl::AdminPanelLink {
   ENGINE_COMPONENT(AdminScreenManager)
  public:
   eng::ObjectRef<tpl::CoreData> coreData;
@@ -57,13 +58,14 @@ class AdminScreenManager : public eng::Behaviour {
   /// Template of one override row (a label button and an input field) and where rows go.
   eng::ObjectRef<eng::GameObject> gameStatRowTemplate;
   eng::ObjectRef<eng::GameObject> _ScrollViewContent;
-  bool IsPanelOpen = false;
+  /// True while the window is open (the input ignores touches on it then).
+  bool IsPanelOpen() const override { return _isPanelOpen; }
   TabType _currentTab = TabType::AdminTab;
   /// How the level ends from the win and fail buttons; the core's CompletedLevel/FailedLevel
   /// when not set (the race hands in its own result).
   std::function<void(bool win)> EndLevel;
 
-  void Init(tpl::CoreGameManager* coreGameManager);
+  void Init(tpl::CoreGameManager* coreGameManager) override;
   void ShowAdminWindow();
   void ShowPopup();
   void ShowTab(TabType tab);
@@ -101,6 +103,7 @@ class AdminScreenManager : public eng::Behaviour {
   void RestartShortcut();
   void CreateGameStatRows();
   std::vector<eng::GameObject*> _gameStatRows;
+  bool _isPanelOpen = false;
 };
 
 }  // namespace Admin

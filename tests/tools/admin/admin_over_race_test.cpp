@@ -40,7 +40,7 @@ TEST_F(AdminOverRaceTest, CornerGesturesOpenTheirPanelsWithoutStartingTheRace) {
   EXPECT_TRUE(screens.adminPanel->activeSelf());
   screens.adminPanel->SetActive(false);
   for (eng::Vec2 p : {right, left, right, left}) Tap(p);
-  EXPECT_TRUE(tools.screen->IsPanelOpen);
+  EXPECT_TRUE(tools.screen->IsPanelOpen());
   EXPECT_FALSE(screens.adminPanel->activeSelf());  // the pattern does not set off the race's gesture
   EXPECT_EQ(plays, 0);
   tools.screen->ShowPopup();

@@ -52,7 +52,7 @@ class AdminScreenTest : public TemplateTest {
 
 TEST_F(AdminScreenTest, InitClosesTheWindowShowsTheButtonAndWritesTheBuildTexts) {
   Tools();
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
   EXPECT_EQ(screen->_window->alpha, 0.0f);
   EXPECT_FALSE(screen->_window->blocksRaycasts);
   EXPECT_TRUE(tools.popup->gameObject().activeSelf());
@@ -66,11 +66,11 @@ TEST_F(AdminScreenTest, InitClosesTheWindowShowsTheButtonAndWritesTheBuildTexts)
 TEST_F(AdminScreenTest, TheTapPatternOpensTheWindow) {
   Tools();
   for (int i = 0; i < 4; ++i) {
-    EXPECT_FALSE(screen->IsPanelOpen) << i;
+    EXPECT_FALSE(screen->IsPanelOpen()) << i;
     Tap(Point(i) + eng::Vec2(0.05f, 0.05f * (i % 2 ? 1 : -1)));
     engine_->RunFor(0.5);
   }
-  EXPECT_TRUE(screen->IsPanelOpen);
+  EXPECT_TRUE(screen->IsPanelOpen());
   EXPECT_EQ(screen->_window->alpha, 1.0f);
   EXPECT_TRUE(screen->_window->blocksRaycasts);
   EXPECT_EQ(tools.popup->_fader->alpha, 0.0f);
@@ -99,7 +99,7 @@ TEST_F(AdminScreenTest, AFarTapOrALongPauseRestartsThePattern) {
   EXPECT_TRUE(screen->_firstShortcutTap);
   EXPECT_EQ(screen->_shortcutTapIndex, 0);
   screen->OnShortcutTap(Point(1));
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
   EXPECT_EQ(screen->_shortcutTapIndex, 0);  // the second point is not the first
 }
 
@@ -108,7 +108,7 @@ TEST_F(AdminScreenTest, TheRacesCornerGestureNeverCompletesThePattern) {
   // Two taps bottom left, then two bottom right.
   for (eng::Vec2 p : {eng::Vec2(0.05f, 0.04f), eng::Vec2(0.05f, 0.04f), eng::Vec2(0.95f, 0.04f), eng::Vec2(0.95f, 0.04f)})
     Tap(p);
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
 }
 
 TEST_F(AdminScreenTest, ShowTabShowsOnlyItsPageAndColoursOnlyItsButton) {
@@ -188,7 +188,7 @@ TEST_F(AdminScreenTest, SwitchesFlipTheReadOutsAndTheShortcut) {
   screen->ToggleShortcut();
   EXPECT_FALSE(screen->_enableShortcut);
   for (int i = 0; i < 4; ++i) screen->OnShortcutTap(Point(i));
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
   screen->ToggleAdminButtonVisibility();
   EXPECT_FALSE(tools.popup->gameObject().activeSelf());
 }
@@ -199,7 +199,7 @@ TEST_F(AdminScreenTest, WithoutPanelDisplayTheScreenIsInactiveAndTapsDoNothing) 
   EXPECT_FALSE(screen->_enableShortcut);
   EXPECT_FALSE(tools.popup->gameObject().activeSelf());
   for (int i = 0; i < 4; ++i) Tap(Point(i));
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
 }
 
 TEST_F(AdminScreenTest, TheLogPageCountsEachLevel) {
@@ -268,12 +268,12 @@ TEST_F(AdminScreenTest, AClickOnTheButtonOpensTheWindowButADragDoesNot) {
   eng::ui::PointerEventData e;
   tools.popup->OnBeginDrag(e);
   tools.popup->OnPointerClick(e);
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
   tools.popup->OnEndDrag(e);
   tools.popup->OnPointerClick(e);
-  EXPECT_TRUE(screen->IsPanelOpen);
+  EXPECT_TRUE(screen->IsPanelOpen());
   screen->ShowPopup();
-  EXPECT_FALSE(screen->IsPanelOpen);
+  EXPECT_FALSE(screen->IsPanelOpen());
   EXPECT_EQ(tools.popup->_fader->alpha, 1.0f);
 }
 
@@ -296,7 +296,7 @@ TEST_F(AdminScreenTest, ThePlayerDragsTheButtonToTheLeftAndClicksItOpen) {
   EXPECT_NEAR(tools.popup->ScreenPosition().x, 200, 1.0f);
   eng::Input::QueueMouseButton(0, false);
   engine_->RunFrames(1);
-  EXPECT_FALSE(screen->IsPanelOpen);  // a drag never ends in a click
+  EXPECT_FALSE(screen->IsPanelOpen());  // a drag never ends in a click
   engine_->RunFor(0.3);
   EXPECT_NEAR(tools.popup->ScreenPosition().x, tools.popup->_halfSize.x, 0.5f);
   EXPECT_NEAR(tools.popup->ScreenPosition().y, 800, 1.0f);
@@ -307,7 +307,7 @@ TEST_F(AdminScreenTest, ThePlayerDragsTheButtonToTheLeftAndClicksItOpen) {
   engine_->RunFrames(1);
   eng::Input::QueueMouseButton(0, false);
   engine_->RunFrames(1);
-  EXPECT_TRUE(screen->IsPanelOpen);
+  EXPECT_TRUE(screen->IsPanelOpen());
 }
 
 }  // namespace
