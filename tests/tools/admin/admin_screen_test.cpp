@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/log_page.h"
 #include "engine/ui/ui.h"
+#include "template/ui/core_ui_manager.h"
 #include "tools/admin/admin_builder.h"
 #include "tools/admin/admin_popup.h"
 #include "tools/admin/admin_screen_manager.h"
@@ -308,6 +309,25 @@ TEST_F(AdminScreenTest, ThePlayerDragsTheButtonToTheLeftAndClicksItOpen) {
   eng::Input::QueueMouseButton(0, false);
   engine_->RunFrames(1);
   EXPECT_TRUE(screen->IsPanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdminScreenTest, TheCoreInterfaceKnowsWhenTheWindowIsOpen) {
+  Loaded();
+  auto* ui = eng::GameObject::Create("CoreUI")->AddComponent<tpl::CoreUIManager>();
+  core->UIManager = ui;
+  Admin::AdminToolsOptions o;
+  o.core = core;
+  tools = Admin::BuildAdminTools(o);
+  EXPECT_EQ(ui->AdminPanel.get(), tools.screen);
+  EXPECT_FALSE(ui->IsAdminPanelOpen());
+  tools.screen->ShowAdminWindow();
+  EXPECT_TRUE(ui->IsAdminPanelOpen());
+  tools.screen->ShowPopup();
+  EXPECT_FALSE(ui->IsAdminPanelOpen());
 }
 
 }  // namespace
