@@ -2,6 +2,7 @@
 // four opponents, the camera behind the human, the sun, and the UI canvas of the joystick and
 // the tutorial hand.
 #include "app/game/race_scene.h"
+#include "app/game/race_admin_tools.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
@@ -116,7 +117,9 @@ void BuildRace(Scene&) {
   kit.startSessionPinger = events.enabled;
   if (!events.eventsUrl.empty()) kit.eventsUrl = events.eventsUrl;
   race::BuildRaceTemplateFrame(std::move(kit), events.enabled);
-  race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
+  const race::GameScreens screens =
+      race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
+  game::BuildRaceAdminTools(screens);
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();
   }

@@ -5,6 +5,7 @@
 // fires (which consumes it) or ResetTrigger clears it; a bool holds until changed.
 #pragma once
 
+#include "engine/core/animated_float.h"
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
 #include "engine/core/event.h"
@@ -21,9 +22,14 @@ enum class AnimatedProperty {
   LocalPositionX, LocalPositionY, LocalPositionZ,
   LocalEulerX, LocalEulerY, LocalEulerZ,
   LocalScaleX, LocalScaleY, LocalScaleZ,
-  /// A named float handed to components implementing AnimatedFloatTarget (UI alpha, offsets).
+  /// A named float handed to components implementing AnimatedFloatTarget.
   Custom,
+  /// A fade group's alpha (CanvasGroup) and a rect transform's anchored position: custom floats
+  /// under the names of engine/core/animated_float.h.
+  GroupAlpha, AnchoredPositionX, AnchoredPositionY,
 };
+/// Whether a property goes to AnimatedFloatTarget components rather than the Transform.
+inline bool IsFloatTargetProperty(AnimatedProperty p) { return p >= AnimatedProperty::Custom; }
 
 /// One animated value: the child at `path` ("" is the animator's own object, "a/b" a descendant).
 struct AnimationBinding {
@@ -126,13 +132,6 @@ class AnimationEventReceiver {
  public:
   virtual ~AnimationEventReceiver() = default;
   virtual void OnAnimationEvent(const AnimationEvent& e) = 0;
-};
-
-/// Implemented by components that take custom animated floats (a UI fader's alpha).
-class AnimatedFloatTarget {
- public:
-  virtual ~AnimatedFloatTarget() = default;
-  virtual void SetAnimatedFloat(const std::string& name, float value) = 0;
 };
 
 /// When an animator may skip work because nothing of its object is on screen.

@@ -96,6 +96,19 @@ int Animator::CustomSlotFor(const std::string& path, const std::string& name) {
   return static_cast<int>(customs_.size()) - 1;
 }
 
+namespace {
+const std::string& FloatTargetName(const AnimationBinding& b) {
+  static const std::string alpha = animated::kGroupAlpha, x = animated::kAnchoredPositionX,
+                           y = animated::kAnchoredPositionY;
+  switch (b.property) {
+    case AnimatedProperty::GroupAlpha: return alpha;
+    case AnimatedProperty::AnchoredPositionX: return x;
+    case AnimatedProperty::AnchoredPositionY: return y;
+    default: return b.customName;
+  }
+}
+}  // namespace
+
 Animator::BoundState& Animator::BindState(const AnimatorController& c, int state) {
   BoundState& b = states_[static_cast<size_t>(state)];
   const AnimationClip* clip = ClipOf(c, state);
@@ -107,8 +120,8 @@ Animator::BoundState& Animator::BindState(const AnimatorController& c, int state
   b.bound = true;
   if (!clip) return b;
   for (const AnimationBinding& cb : clip->curves) {
-    bool custom = cb.property == AnimatedProperty::Custom;
-    int slot = custom ? CustomSlotFor(cb.path, cb.customName) : TargetSlot(cb.path);
+    bool custom = IsFloatTargetProperty(cb.property);
+    int slot = custom ? CustomSlotFor(cb.path, FloatTargetName(cb)) : TargetSlot(cb.path);
     b.hasCustom = b.hasCustom || custom;
     b.curves.push_back({slot, cb.property, &cb.curve});
   }
@@ -157,7 +170,7 @@ bool Animator::AnyRendererVisible(size_t rendererCount) {
 void Animator::Sample(BoundState& s, float time, float weight, bool pose) {
   auto mix = [weight](float& dst, float value) { dst = dst + (value - dst) * weight; };
   for (const BoundCurve& bc : s.curves) {
-    if (bc.property == AnimatedProperty::Custom) {
+    if (IsFloatTargetProperty(bc.property)) {
       float v = bc.curve->Evaluate(time);
       float& dst = customs_[static_cast<size_t>(bc.slot)].value;
       dst = weight >= 1.0f ? v : dst + (v - dst) * weight;
@@ -183,7 +196,10 @@ void Animator::Sample(BoundState& s, float time, float weight, bool pose) {
       case AnimatedProperty::LocalScaleX: mix(t.scale.x, v); break;
       case AnimatedProperty::LocalScaleY: mix(t.scale.y, v); break;
       case AnimatedProperty::LocalScaleZ: mix(t.scale.z, v); break;
-      case AnimatedProperty::Custom: break;
+      case AnimatedProperty::Custom:
+      case AnimatedProperty::GroupAlpha:
+      case AnimatedProperty::AnchoredPositionX:
+      case AnimatedProperty::AnchoredPositionY: break;
     }
   }
 }

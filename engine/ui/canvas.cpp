@@ -160,3 +160,11 @@ GroupState GroupStateOf(const GameObject& go) {
 }
 
 }  // namespace eng::ui
+
+namespace eng::ui {
+
+void CanvasGroup::SetAnimatedFloat(const std::string& name, float value) {
+  if (name == animated::kGroupAlpha) alpha = value;
+}
+
+}  // namespace eng::ui

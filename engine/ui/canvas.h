@@ -1,6 +1,7 @@
 // Canvases (the roots of UI trees) and fade groups.
 #pragma once
 
+#include "engine/core/animated_float.h"
 #include "engine/core/event.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/screen.h"
@@ -80,7 +81,7 @@ class Canvas final : public Behaviour {
 
 /// Fades and gates everything below it: alpha multiplies the graphics' alpha, interactable gates
 /// the controls, blocksRaycasts lets touches through when false.
-class CanvasGroup final : public Behaviour, public IFadeTarget {
+class CanvasGroup final : public Behaviour, public IFadeTarget, public AnimatedFloatTarget {
   ENGINE_COMPONENT(CanvasGroup)
  public:
   float alpha = 1.0f;
@@ -92,6 +93,8 @@ class CanvasGroup final : public Behaviour, public IFadeTarget {
   /// Fade hook for tweens.
   float GetAlpha() const override { return alpha; }
   void SetAlpha(float a) override { alpha = a; }
+  /// An animator's clip drives the alpha (animated::kGroupAlpha).
+  void SetAnimatedFloat(const std::string& name, float value) override;
 
   // Switching a group on or off changes what touches hit.
   void OnEnable() override;

@@ -1,6 +1,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/dev_overlay.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -94,14 +96,13 @@ void LogConsole::DrawContents() {
 }
 
 void LogConsole::DrawWindow(bool* open) {
-  // Fitted to the screen: a phone-shaped window is narrower than a desktop console. The lower
-  // part leaves the developer window at the top in view.
-  const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const float margin = 10.0f;
-  const ImVec2 size(std::min(560.0f, screen.x - 2 * margin), std::min(320.0f, screen.y * 0.4f));
-  ImGui::SetNextWindowPos(ImVec2(margin, screen.y - size.y - margin), ImGuiCond_FirstUseEver);
+  // A portrait window is narrow: the console starts inside it and can never grow past it.
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ImVec2 room(std::max(display.x - 20.0f, 200.0f), std::max(display.y - 20.0f, 120.0f));
+  const ImVec2 size(std::min(560.0f, room.x), std::min(320.0f, room.y * 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(200.0f, room.x), std::min(120.0f, room.y)), room);
   ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(120, 80), ImVec2(std::max(120.0f, screen.x - 2 * margin), screen.y));
+  ImGui::SetNextWindowPos(ImVec2(10, std::max(10.0f, display.y - size.y - 10)), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Log console", open)) DrawContents();
   ImGui::End();
 }

@@ -329,3 +329,13 @@ Rect LayoutUpTo(RectTransform& rt) {
 void LayoutChain(RectTransform& rt) { LayoutUpTo(rt); }
 
 }  // namespace eng::ui
+
+namespace eng::ui {
+
+void RectTransform::SetAnimatedFloat(const std::string& name, float value) {
+  // The next layout pass writes the new place into the Transform.
+  if (name == animated::kAnchoredPositionX) anchoredPosition.x = value;
+  else if (name == animated::kAnchoredPositionY) anchoredPosition.y = value;
+}
+
+}  // namespace eng::ui

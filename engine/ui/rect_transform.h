@@ -7,6 +7,7 @@
 // layout pass as a change of the anchored position.
 #pragma once
 
+#include "engine/core/animated_float.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/screen.h"
 
@@ -17,9 +18,11 @@ namespace eng::ui {
 class Canvas;
 
 /// The rectangle of a UI element relative to its parent's rectangle.
-class RectTransform final : public Behaviour {
+class RectTransform final : public Behaviour, public AnimatedFloatTarget {
   ENGINE_COMPONENT(RectTransform)
  public:
+  /// An animator's clip drives the anchored position (animated::kAnchoredPositionX / Y).
+  void SetAnimatedFloat(const std::string& name, float value) override;
   /// Normalised corners of the parent rectangle the element's corners are tied to.
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -1,5 +1,7 @@
 #include "race/flow/race_game_manager.h"
 
+#include "template/ui/base_ui_manager.h"
+
 #include "race/actors/person_manager.h"
 #include "race/actors/stickman_controller.h"
 #include "race/flow/game_event_manager.h"
@@ -107,6 +109,11 @@ void RaceGameManager::SaveAllToLocalSave() {
 }
 
 tpl::BaseCameraManager* RaceGameManager::GetCameraManager() { return CameraManager.get(); }
+
+tpl::BaseUIManager* RaceGameManager::GetUIManager() {
+  if (!UIManager) UIManager = eng::FindObjectOfType<tpl::BaseUIManager>();
+  return UIManager.get();
+}
 
 RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();

@@ -22,7 +22,8 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame, publi
   // [SECTION] the game contract
   /// Play time runs only while a race is under way (first touch to result).
   bool IsGameRunning() const override { return _raceUnderWay; }
-  tpl::BaseUIManager* GetUIManager() override { return nullptr; }
+  /// The race's screen manager (found in the scene on first use when not given).
+  tpl::BaseUIManager* GetUIManager() override;
   /// The race's camera manager on the main camera.
   tpl::BaseCameraManager* GetCameraManager() override;
   /// The level is already built by the race's own flow: only the template's level is brought in
@@ -47,6 +48,7 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame, publi
   bool raceUnderWay() const { return _raceUnderWay; }
 
   eng::ObjectRef<RaceCameraManager> CameraManager;
+  eng::ObjectRef<tpl::BaseUIManager> UIManager;
 
  private:
   void StartNewGame();

@@ -11,6 +11,7 @@
 #include "race/money/bank_display.h"
 #include "race/money/money_fx.h"
 #include "race/money/ui_collect_fx.h"
+#include "race/screens/admin_panel.h"
 #include "race/screens/level_gauge.h"
 #include "race/screens/my_ui_manager.h"
 #include "race/screens/next_level_button.h"
@@ -337,7 +338,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   s.bankOverlay = bankOverlay;
   s.bankDisplay = bank;
 
-  // [SECTION] manager and admin placeholder
+  // [SECTION] manager and admin panel
   auto* mgrObj = eng::GameObject::CreateInactive("MyUiManager");
   auto* manager = mgrObj->AddComponent<MyUiManager>();
   manager->ButtonsToHideBetweenLevels.push_back(&s.skipButton->gameObject());
@@ -345,7 +346,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   manager->FailPanel = fail;
   manager->BankScreenOverlay = bankOverlay;
   manager->IdleScreenOverlay = idle;
-  s.adminPanel = BuildAdminPlaceholder(root, manager, sounds);
+  s.adminPanel = BuildAdminPanel(root, manager, sounds);
   manager->AdminPanel = s.adminPanel;
   mgrObj->SetActive(true);
   s.manager = manager;

@@ -1,6 +1,6 @@
 // Builds the race's whole screen layer on one overlay canvas: the level label, the bank, the
 // idle overlay with its switches and shop button, the tutorial hint, the between-level button,
-// the result panels, the admin placeholder, the coin effects, the win confetti and the sounds.
+// the result panels, the admin panel, the coin effects, the win confetti and the sounds.
 #pragma once
 
 #include "race/screens/game_sounds.h"
@@ -72,7 +72,5 @@ struct GameScreens {
 /// Makes the screen layer in the current scene (needs a running engine).
 GameScreens BuildGameScreens(const GameScreensOptions& options = {});
 
-/// The placeholder admin screen (level -1/+1, reset, close) under `parent`, hidden.
-eng::GameObject* BuildAdminPlaceholder(eng::ui::RectTransform* parent, MyUiManager* manager, GameSounds* sounds);
 
 }  // namespace race

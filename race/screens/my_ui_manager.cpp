@@ -103,6 +103,6 @@ void MyUiManager::ForceChangeLevel(int deltaN) {
   if (auto* gm = MyGameManager::Instance()) gm->ForceLevelChange(deltaN);
 }
 
-void MyUiManager::Reset() { GameEventManager::Reset(); }
+void MyUiManager::ResetRace() { GameEventManager::Reset(); }
 
 }  // namespace race

@@ -4,6 +4,7 @@
 
 #include "race/flow/race_component.h"
 #include "engine/core/gameobject.h"
+#include "template/ui/base_ui_manager.h"
 
 #include <array>
 #include <vector>
@@ -15,8 +16,9 @@ class FailPanel;
 class IdleScreenOverlay;
 class SuccessPanel;
 
-/// Reacts to the hub's clear, set-up and result events and owns the panels' set-up.
-class MyUiManager : public eng::Behaviour {
+/// Reacts to the hub's clear, set-up and result events and owns the panels' set-up. It is the
+/// game's interface manager under the template's (whose calls it leaves to the race's panels).
+class MyUiManager : public tpl::BaseUIManager {
   RACE_COMPONENT(MyUiManager)
  public:
   enum class Corner { BottomLeft, BottomRight };
@@ -51,7 +53,8 @@ class MyUiManager : public eng::Behaviour {
   // Button actions.
   void NextLevelButton();
   void ForceChangeLevel(int deltaN);
-  void Reset();
+  /// Restarts the race (the admin button); not the template's per-game reset.
+  void ResetRace();
 
  private:
   int _step = 0;

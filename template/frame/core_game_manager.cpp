@@ -15,6 +15,7 @@
 #include "template/frame/scene_loader.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
+#include "template/services/input_manager.h"
 #include "template/services/options.h"
 
 #include <chrono>
@@ -31,6 +32,8 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       ProgressSimulator(o.ProgressSimulator),
       SaveManager(o.SaveManager),
       GameManagerSpecific(o.GameManagerSpecific),
+      UIManager(o.UIManager),
+      InputManager(o.InputManager),
       Loader(o.Loader),
       CurveManager(o.CurveManager),
       TransitionManager(o.TransitionManager),
@@ -270,6 +273,8 @@ void CoreGameManager::StopRoutineTask(eng::RoutineHandle& handle) { handle.Stop(
 
 void CoreGameManager::Update() {
   if (IsLoading()) return;
+  // Components update in creation order: the frame's root comes before the game's objects.
+  if (InputManager) InputManager->DoUpdate();
   const float dt = eng::Time::deltaTime();
   // Without core data the start-up has said so once; the statistics are not kept.
   if (CoreData) {
@@ -278,6 +283,11 @@ void CoreGameManager::Update() {
   }
   if (_adsEventStrategy) _adsEventStrategy->UpdateTime(dt);
   if (CoreData) CoreData->DoUpdate();
+}
+
+void CoreGameManager::LateUpdate() {
+  // After every Update of the frame: a drag ends once the game has seen its last move.
+  if (!IsLoading() && InputManager) InputManager->DoUpdateAfterAll();
 }
 
 }  // namespace tpl

@@ -40,8 +40,10 @@ class BaseGameManager;
 class BaseUIManager;
 class ColliderLink;
 class CoreData;
+class CoreUIManager;
 class CullingManager;
 class CurveManager;
+class InputManager;
 class Loader;
 class TransitionManager;
 class Options;
@@ -70,6 +72,9 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher,
   eng::ObjectRef<tpl::SpecialEffectManager> EffectManager;
   eng::ObjectRef<tpl::TutorialManager> TutoManager;
   eng::ObjectRef<BaseGameManager> GameManagerSpecific;
+  /// The template's interface and pointer input; a game that uses them drives their updates.
+  eng::ObjectRef<tpl::CoreUIManager> UIManager;
+  eng::ObjectRef<tpl::InputManager> InputManager;
   // Loading, curves, transitions and the culling of unpooled things.
   eng::ObjectRef<tpl::Loader> Loader;
   eng::ObjectRef<tpl::CurveManager> CurveManager;
@@ -153,6 +158,7 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher,
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   float _timeScaleBeforePause = -1.0f;

@@ -12,11 +12,13 @@
 #include "template/frame/loader.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
+#include "template/services/input_manager.h"
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
 #include "template/services/sound_manager.h"
 #include "template/services/special_effect_manager.h"
 #include "template/services/tutorial_manager.h"
+#include "template/ui/core_ui_manager.h"
 
 namespace tpl {
 
@@ -65,6 +67,8 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
   // The saved effects volume reaches the mixer (through the volume curve) before anything plays.
   if (SoundManager) SoundManager->Init(this);
   if (TutoManager) TutoManager->Init(this);
+  if (InputManager) InputManager->Init(this);
+  if (UIManager) UIManager->Init(this);
   eng::Log::Info("[CoreGameManager] start-up: core data and pools");
   // The effect manager holds the pools' parent, so it comes first.
   if (EffectManager) EffectManager->Init(this);

@@ -190,7 +190,10 @@ class FaderProbe final : public Behaviour, public AnimatedFloatTarget, public An
   std::vector<std::string> heard;
   void SetAnimatedFloat(const std::string& name, float v) override {
     if (name == "alpha") alpha = v;
+    if (name == animated::kGroupAlpha) groupAlpha = v;
+    if (name == animated::kAnchoredPositionY) anchoredY = v;
   }
+  float groupAlpha = -1, anchoredY = -1;
   void OnAnimationEvent(const AnimationEvent& e) override { heard.push_back(e.functionName + ":" + e.stringParameter); }
 };
 
@@ -218,6 +221,33 @@ TEST_F(UiAnimatorTest, CustomCurvesAndEventsReachComponentsOnTheObject) {
   engine->RunFrames(40);
   EXPECT_FLOAT_EQ(probe->alpha, 1.0f);  // a one-shot clip holds its last value
   EXPECT_EQ(probe->heard, std::vector<std::string>{"OnShown:panel"});
+}
+
+TEST_F(UiAnimatorTest, UiPropertiesOfAChildAndAnEventAtTheVeryEndOfAOneShot) {
+  // A screen sliding in from below while its fade group goes to 0, then told it is hidden.
+  auto hide = std::make_shared<AnimationClip>("Hide", 0.5f, false);
+  hide->SetCurve("Screen", AnimatedProperty::GroupAlpha, AnimationCurve::Linear(0, 1, 0.5f, 0));
+  hide->SetCurve("Screen", AnimatedProperty::AnchoredPositionY, AnimationCurve::Linear(0, 0, 0.5f, -400));
+  AnimationEvent end;
+  end.time = 0.5f;
+  end.functionName = "AnimEventHide";
+  hide->AddEvent(end);
+  auto ctrl = std::make_shared<AnimatorController>("Canvas");
+  ctrl->AddState("Hide", hide);
+
+  GameObject* canvas = GameObject::Create("Canvas");
+  GameObject* screen = GameObject::Create("Screen", &canvas->transform());
+  auto* child = screen->AddComponent<FaderProbe>();
+  auto* own = canvas->AddComponent<FaderProbe>();
+  canvas->AddComponent<Animator>()->runtimeAnimatorController = ctrl;
+  engine->RunFrames(16);
+  EXPECT_NEAR(child->groupAlpha, 0.5f, 0.04f);
+  EXPECT_NEAR(child->anchoredY, -200.0f, 15.0f);
+  EXPECT_EQ(child->alpha, -1);  // the plain custom name is not touched
+  engine->RunFrames(30);
+  EXPECT_FLOAT_EQ(child->groupAlpha, 0.0f);
+  EXPECT_FLOAT_EQ(child->anchoredY, -400.0f);
+  EXPECT_EQ(own->heard, std::vector<std::string>{"AnimEventHide:"});
 }
 
 }  // namespace

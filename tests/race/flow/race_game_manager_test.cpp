@@ -2,6 +2,8 @@
 
 #include "race/flow/my_game_manager.h"
 #include "race/flow/player_tracker.h"
+#include "race/screens/game_screens_builder.h"
+#include "race/screens/my_ui_manager.h"
 #include "template/frame/core_game_manager.h"
 #include "template/services/core_data.h"
 #include "template/services/gamestat.h"
@@ -62,6 +64,15 @@ TEST_F(RaceGameManagerTest, PlayTimeRunsOnlyWhileARaceIsUnderWay) {
   engine().RunFrames(60);
   EXPECT_NEAR(Current(EnumGamestatTypeStd::TimePlayedSecs), 1.0, 1e-3);
   EXPECT_EQ(Frame()->GameManagerSpecific->GetNbMaxLevel(), 0);
+}
+
+TEST_F(RaceGameManagerTest, TheFrameReachesTheRaceScreensThroughTheTemplatesUiManager) {
+  race::GameScreens screens = race::BuildGameScreens();
+  EXPECT_EQ(Frame()->uiManagerSpecific(), screens.manager);
+  // The template's calls leave the race's panels alone.
+  Frame()->uiManagerSpecific()->Init(Frame());
+  EXPECT_TRUE(Frame()->uiManagerSpecific()->ShowStartScreen());
+  EXPECT_EQ(static_cast<tpl::BaseUIManager*>(screens.manager)->Game(), Frame());
 }
 
 TEST_F(RaceGameManagerTest, AMidRaceSaveKeepsTheRaceRunningAndAResultSaveEndsIt) {

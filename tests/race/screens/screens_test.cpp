@@ -189,7 +189,7 @@ TEST_F(ScreensTest, ShowTextRestartsFromZeroAndTakesOneAndAHalfSeconds) {
   EXPECT_FALSE(hint.activeSelf());
 }
 
-TEST_F(ScreensTest, TheAdminGestureOpensThePlaceholderOnlyInSequence) {
+TEST_F(ScreensTest, TheAdminGestureOpensTheAdminPanelOnlyInSequence) {
   const float w = static_cast<float>(eng::Screen::width());
   const eng::Vec2 left(10, 10), right(w - 10, 10), middle(w / 2, 10), above(10, w * 0.3f);
   race::MyUiManager* m = screens.manager;
