@@ -6,7 +6,16 @@ function(race_flags target)
   endif()
 endfunction()
 
-if(RACE_SANITIZE)
+if(RACE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "RACE_FUZZ needs clang (the fuzz preset sets it)")
+  endif()
+  # clang 14 cannot emit the function sanitizer's checks for coroutines next to the fuzzer's
+  # counters ("Cannot represent a difference across sections"), so that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(RACE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

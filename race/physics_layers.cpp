@@ -49,7 +49,9 @@ bool CheckPhysicsLayers(int colours) {
   using eng::LayerMask;
   const int solid = LayerMask::NameToLayer("Solid");
   const int triggers = LayerMask::NameToLayer("Triggers");
-  bool ok = Expect(solid >= 0, "no layer \"Solid\"") & Expect(triggers >= 0, "no layer \"Triggers\"");
+  // Both checked, so both missing layers are reported.
+  bool ok = Expect(solid >= 0, "no layer \"Solid\"");
+  ok = Expect(triggers >= 0, "no layer \"Triggers\"") && ok;
   if (!ok) return false;
   for (int c = 0; c < colours; ++c) {
     const int filter = LayerMask::NameToLayer("Filter" + std::to_string(c));

@@ -1,4 +1,5 @@
-// collector --port N --db FILE [--assets DIR] [--fail 500|delay|drop] [--fail-count N] [--delay S]
+// collector --port N --db FILE [--assets DIR] [--fail 500|delay|drop|lose] [--fail-count N] [--delay S]
+//           [--fail-rate R --seed N]
 //
 // The app key comes from $COLLECTOR_APP_KEY, else from the publishing configuration's
 // AndroidXAppKey (assets/eventkit/VYKEventSettingsPrototype.json), never from the command line.
@@ -36,7 +37,10 @@ std::string ConfiguredKey(const std::string& assets) {
 }
 
 int Usage() {
-  std::cerr << "usage: collector --port N --db FILE [--assets DIR] [--fail 500|delay|drop] [--fail-count N] [--delay SECONDS]\n"
+  std::cerr << "usage: collector --port N --db FILE [--assets DIR] [--fail 500|delay|drop|lose] [--fail-count N] [--delay SECONDS]\n"
+               "                 [--fail-rate R [--seed N]]\n"
+               "  --fail-rate R fails that share of requests (0..1), drawn from --seed; without --fail, half of\n"
+               "  the failures are a 500 and half an answer lost after the batch was stored\n"
                "  the app key is read from $COLLECTOR_APP_KEY, else from the publishing configuration\n";
   return 2;
 }
@@ -50,6 +54,8 @@ int main(int argc, char** argv) {
   collector::FailureMode fail = collector::FailureMode::None;
   int failCount = -1;
   double delay = 2.0;
+  double failRate = 0.0;
+  uint64_t seed = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -59,11 +65,14 @@ int main(int argc, char** argv) {
       else if (a == "--assets") assets = next();
       else if (a == "--fail-count") failCount = std::stoi(next());
       else if (a == "--delay") delay = std::stod(next());
+      else if (a == "--fail-rate") failRate = std::stod(next());
+      else if (a == "--seed") seed = std::stoull(next());
       else if (a == "--fail") {
         std::string m = next();
         if (m == "500") fail = collector::FailureMode::Status500;
         else if (m == "delay") fail = collector::FailureMode::Delay;
         else if (m == "drop") fail = collector::FailureMode::Drop;
+        else if (m == "lose") fail = collector::FailureMode::LoseAnswer;
         else return Usage();
       } else return Usage();
     } catch (const std::exception&) {
@@ -71,6 +80,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.port <= 0 || options.port > 65535) return Usage();
+  if (!(failRate >= 0.0 && failRate <= 1.0)) return Usage();
   if (const char* k = std::getenv("COLLECTOR_APP_KEY"); k && *k) options.appKey = k;
   else options.appKey = ConfiguredKey(assets);
   if (options.appKey.empty()) {
@@ -79,7 +89,8 @@ int main(int argc, char** argv) {
   }
 
   collector::Collector c(options);
-  if (fail != collector::FailureMode::None) c.SetFailure(fail, failCount, delay);
+  if (failRate > 0) c.SetFailureRate(failRate, seed, fail);
+  else if (fail != collector::FailureMode::None) c.SetFailure(fail, failCount, delay);
   gCollector = &c;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

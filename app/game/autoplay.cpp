@@ -8,16 +8,38 @@
 #include "race/money/player_wallet.h"
 
 #include "engine/render/renderer.h"
-#include "engine/ui/ui.h"
-#include "race/screens/result_panels.h"
 
 #include <fmt/format.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* out) {
-  engine.RunFrames(2);
+  // Frame N counts from the game's first frame, as --screenshot does without the bot.
+  bool shotTaken = false, shotWritten = false;
+  auto frame = [&] {
+    const bool shoot = !options.screenshot.empty() && eng::Time::frameCount() + 1 == options.screenshotFrame;
+    if (shoot) {
+      eng::Render::RequestCapture([&](const eng::Image& img) {
+        shotWritten = img.width > 0 && eng::Render::WritePng(options.screenshot, img);
+      });
+    }
+    engine.RunFrames(1);
+    if (options.afterFrame) options.afterFrame();
+    shotTaken = shotTaken || shoot;
+  };
+  auto shotResult = [&] {
+    if (!shotWritten) {
+      std::fprintf(out, "autoplay: screenshot %s of frame %lld was not written\n", options.screenshot.c_str(),
+                   options.screenshotFrame);
+      return 1;
+    }
+    eng::Log::Info("autoplay: screenshot of frame {} written to {}", options.screenshotFrame, options.screenshot);
+    return 0;
+  };
+  frame();
+  frame();
+  if (shotTaken) return shotResult();
   race::PlayerTracker* tracker = race::PlayerTracker::Instance();
   race::PersonManager* human = tracker ? tracker->HumanPlayer() : nullptr;
   if (!human || !human->PlayerWallet) {
@@ -48,26 +70,13 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
   const double started = eng::Time::timeAsDouble();
   const double limit = options.raceTimeLimit * std::max(options.races, 1) + 60.0;
   int moneyTotal = 0;
-  // AUTOPLAY_SHOTS=DIR (with a window): a picture of the first race under way and of the first
-  // success panel, for the README.
-  const char* shots = std::getenv("AUTOPLAY_SHOTS");
-  bool raceShot = false, panelShot = false;
-  auto shoot = [](const std::string& path) {
-    eng::Render::RequestCapture([path](const eng::Image& img) {
-      if (img.width > 0 && eng::Render::WritePng(path, img)) eng::Log::Info("autoplay: wrote {}", path);
-    });
-  };
   while (static_cast<int>(bot->records().size()) < options.races) {
-    engine.RunFrames(1);
-    if (shots && !raceShot && bot->current().level > 0 && eng::Time::timeAsDouble() - started > 25.0) {
-      raceShot = true;
-      shoot(std::string(shots) + "/race.png");
+    // A closed window or a quit signal: frames stop advancing, so the loop must end here.
+    if (engine.quitRequested()) {
+      std::fprintf(out, "autoplay: stopped by a quit request after %zu races\n", bot->records().size());
+      return 0;
     }
-    if (auto* s = shots && !panelShot ? eng::FindObjectOfType<race::SuccessPanel>(true) : nullptr;
-        s && s->shown() && s->PlayAgainButton && s->PlayAgainButton->interactable) {
-      panelShot = true;
-      shoot(std::string(shots) + "/success_panel.png");
-    }
+    frame();
     while (printed < bot->records().size()) {
       const AutoplayRaceRecord& r = bot->records()[printed++];
       wins += r.humanWon ? 1 : 0;
@@ -80,11 +89,17 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
                        .c_str());
       std::fflush(out);
     }
+    if (shotTaken) return shotResult();
     if (bot->stuck() || eng::Time::timeAsDouble() - started > limit) {
-      std::fprintf(out, "autoplay: race %zu did not finish within %.0f game seconds\n", bot->records().size() + 1,
-                   options.raceTimeLimit);
+      const int race = bot->stuckRace() > 0 ? bot->stuckRace() : static_cast<int>(bot->records().size()) + 1;
+      std::fprintf(out, "autoplay: race %d did not finish within %.0f game seconds\n", race, options.raceTimeLimit);
       return 1;
     }
+  }
+  if (!options.screenshot.empty()) {
+    std::fprintf(out, "autoplay: the races ended at frame %lld, before frame %lld of --screenshot\n",
+                 static_cast<long long>(eng::Time::frameCount()), options.screenshotFrame);
+    return 1;
   }
   std::fprintf(out, "%s\n",
                fmt::format("summary: {} races, {} won, {} lost, mean race {:.1f} s, money ${}, coins banked {}, "

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace eng {
 class Engine;
@@ -14,7 +16,14 @@ struct AutoplayOptions {
   uint32_t seed = 1;
   /// Game seconds one race (start to closed panel) may take before the run fails.
   double raceTimeLimit = 300.0;
+  /// With a window: frame `screenshotFrame` of the played races is written as this PNG, and the
+  /// run stops there.
+  std::string screenshot;
+  long long screenshotFrame = 60;
+  /// Runs after every frame (a window paces its frames to real time here).
+  std::function<void()> afterFrame;
 };
 
-/// Plays the races; returns 0, or 1 when a race did not finish in time or the scene has no race.
+/// Plays the races; returns 0, or 1 when a race did not finish in time, the scene has no race or
+/// the screenshot was not written.
 int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* out);

@@ -24,8 +24,11 @@
 using State = race::StickmanController::State;
 
 namespace {
-// The drag stays inside the joystick's ring, so the ring never follows the finger.
+// The drag stays inside the joystick's ring, so the ring never follows the finger. It is given
+// for a 960-pixel-high screen and scaled with the screen, so the joystick reads the same drag at
+// any window size and a seeded race plays the same in a window as headless.
 constexpr float kDragPixels = 40.0f;
+float DragPixels() { return kDragPixels * static_cast<float>(std::max(eng::Screen::height(), 1)) / 960.0f; }
 
 eng::Vec2 Flat(const eng::Vec3& v) { return {v.x, v.z}; }
 double Now() { return eng::Time::timeAsDouble(); }
@@ -34,6 +37,7 @@ double Now() { return eng::Time::timeAsDouble(); }
 void AutoplayBot::Awake() {
   race::GameEventManager::OnPlay.Subscribe(this, [this] {
     raceStart_ = Now();
+    played_ = true;
     current_ = {};
     current_.level = race::SessionInfo::Instance().LevelNumber + 1;
     coinsBefore_ = race::SessionInfo::Instance().PlayerData.Coins;
@@ -55,6 +59,8 @@ void AutoplayBot::Awake() {
     current_.coinsBanked = race::SessionInfo::Instance().PlayerData.Coins - coinsBefore_;
     records_.push_back(current_);
     phase_ = Phase::Idle;
+    played_ = false;
+    panelTappedAt_ = -1;
   });
 }
 
@@ -90,7 +96,7 @@ void AutoplayBot::Aim(eng::Vec2 bearing) {
     Touch(true, centre);
     return;
   }
-  Touch(true, touchStart_ + eng::Normalized(bearing) * kDragPixels);
+  Touch(true, touchStart_ + eng::Normalized(bearing) * DragPixels());
 }
 
 void AutoplayBot::StartRace() {
@@ -108,6 +114,8 @@ void AutoplayBot::StartRace() {
   ignored_.clear();
   chased_ = nullptr;
   lastProgressTime_ = Now();
+  // Timed from its own start: the first touch (OnPlay) starts the clock again.
+  if (!played_) raceStart_ = Now();
   phase_ = Phase::Racing;
 }
 
@@ -125,6 +133,10 @@ bool AutoplayBot::ClosePanels() {
   if (success_ && success_->shown()) button = success_->PlayAgainButton.get();
   if (fail_ && fail_->shown()) button = fail_->PlayAgainFailButton.get();
   if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) return false;
+  // One tap per panel: a second one while it fades out would land on the course and start the
+  // next race before the bot is ready for it. A tap that went unheard is repeated after a while.
+  if (panelTappedAt_ >= 0 && Now() - panelTappedAt_ < 3.0) return false;
+  panelTappedAt_ = Now();
   auto* rt = button->GetComponent<eng::ui::RectTransform>();
   if (!rt) return false;
   eng::ui::LayoutChain(*rt);
@@ -285,10 +297,14 @@ void AutoplayBot::Update() {
   if (!human || !human->StickmanController) return;
   if (phase_ == Phase::Finished) return;
   if (phase_ == Phase::Idle) {
-    if (human->StickmanController->PlayerState != State::Waiting) return;
+    // The level is set up again (Waiting), or the race has started anyway: play it.
+    if (human->StickmanController->PlayerState != State::Waiting && !played_) return;
     StartRace();
   }
-  if (Now() - raceStart_ > raceTimeLimit && current_.level > 0) stuck_ = true;
+  if (Now() - raceStart_ > raceTimeLimit && !stuck_) {
+    stuck_ = true;
+    stuckRace_ = static_cast<int>(records_.size()) + 1;
+  }
   Steer(*human);
   if (std::getenv("AUTOPLAY_TRACE") && eng::Time::frameCount() % 60 == 0) {
     race::Toll* t = human->toll();

@@ -54,6 +54,8 @@ class AutoplayBot final : public eng::Behaviour {
   const AutoplayRaceRecord& current() const { return current_; }
   /// A race ran past the time limit.
   bool stuck() const { return stuck_; }
+  /// Which race (1-based) ran past it, or 0.
+  int stuckRace() const { return stuckRace_; }
   /// How skilled the bot plays this race, in [0, 1].
   float skill() const { return skill_; }
 
@@ -94,6 +96,10 @@ class AutoplayBot final : public eng::Behaviour {
   eng::ObjectRef<race::FailPanel> fail_;
   int coinsBefore_ = 0;
   bool stuck_ = false;
+  int stuckRace_ = 0;
+  /// The race of this level has started (OnPlay since the last reset).
+  bool played_ = false;
+  double panelTappedAt_ = -1;
   AutoplayRaceRecord current_;
   std::vector<AutoplayRaceRecord> records_;
   eng::Random::Generator rng_{7};

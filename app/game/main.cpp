@@ -1,15 +1,19 @@
 // The game executable: a window, or --headless for tests, benchmarks and servers.
 #include "app/game/autoplay.h"
-#include "app/game/event_kit_hookup.h"
+#include "app/game/event_flush.h"
 #include "app/game/options.h"
+#include "app/game/race_scene.h"
 #include "app/game/scene_registry.h"
+#include "app/game/startup_checks.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -17,8 +21,15 @@
 using namespace eng;
 
 namespace {
-void BuildEmptyScene(Scene&) { GameObject::Create("Main"); }
-const GameSceneRegistration kEmpty("empty", &BuildEmptyScene);
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+void OnQuitSignal(int) { gQuitSignal = 1; }
+
+// SIGTERM and SIGINT ask for a quit; the frame loop sees it at the next frame.
+void InstallQuitSignals() {
+  std::signal(SIGTERM, &OnQuitSignal);
+  std::signal(SIGINT, &OnQuitSignal);
+}
 
 // Opens the window (or an offscreen context when there is no display); false after telling the player.
 bool OpenWindow(const GameOptions& opts) {
@@ -41,30 +52,54 @@ bool OpenWindow(const GameOptions& opts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> sceneNames;
+  for (auto& e : GameScenes()) sceneNames.push_back(e.name);
+  std::sort(sceneNames.begin(), sceneNames.end());
   std::string error;
   auto opts = ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!opts) {
-    std::fprintf(stderr, "game: %s\n%s", error.c_str(), GameUsage());
+    std::fprintf(stderr, "game: %s\n%s", error.c_str(), GameUsage(sceneNames).c_str());
     return 2;
   }
   if (opts->help) {
-    std::fputs(GameUsage(), stdout);
+    std::fputs(GameUsage(sceneNames).c_str(), stdout);
     return 0;
   }
+  if (!opts->scene.empty() && std::find(sceneNames.begin(), sceneNames.end(), opts->scene) == sceneNames.end()) {
+    std::string names;
+    for (const std::string& n : sceneNames) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "game: unknown scene %s (scenes: %s)\n", opts->scene.c_str(), names.c_str());
+    return 2;
+  }
+  if (!opts->assetsDir.empty()) Resources::SetRoot(opts->assetsDir);
+  if (auto why = CheckAssetsFolder(Resources::Root())) {
+    std::fprintf(stderr, "game: cannot start: %s\n", why->c_str());
+    return 2;
+  }
+  InstallQuitSignals();
   bool screenshot = !opts->screenshot.empty();
 
   EngineConfig cfg;
   cfg.headless = opts->headless;
   cfg.seed = opts->seed.value_or(0);
-  // Headless runs and screenshots step a fixed 60 fps clock (frame N is always the same
-  // picture); a window follows real time.
-  cfg.testClock = opts->headless || screenshot;
+  // Headless runs, screenshots and seeded runs step a fixed 60 fps clock, so frame N is always
+  // the same picture and a seeded race plays the same in a window as headless (a window paces
+  // those frames to real time); an unseeded window follows real time.
+  cfg.testClock = opts->headless || screenshot || opts->seed.has_value();
   cfg.persistentDataPath = opts->dataDir;
   cfg.assetsPath = opts->assetsDir;
-  if (!cfg.assetsPath.empty()) Resources::SetRoot(cfg.assetsPath);
 
   Engine engine(cfg);
+  // A quit signal ends every loop below as a closed window does, so the game saves and quits.
+  engine.AddHook(Engine::Phase::FrameBegin, [] {
+    if (gQuitSignal) Application::Quit();
+  });
   Application::SetTargetFrameRate(60);
+  // Said once and clearly: everything the player earns would otherwise be lost without a word.
+  if (auto why = CheckDataFolder(Application::persistentDataPath())) {
+    std::fprintf(stderr, "game: %s; progress will not be saved this time\n", why->c_str());
+    Log::Error("game: {}; progress will not be saved this time", *why);
+  }
   if (!opts->headless && !OpenWindow(*opts)) return 1;
   // Nobody sees a headless frame: skip the null backend's camera passes.
   if (opts->headless) Render::settings().drawWithoutGpu = false;
@@ -83,33 +118,50 @@ int main(int argc, char** argv) {
     if (e.name == wanted) chosen = index;
     ++index;
   }
-  if (!opts->scene.empty() && chosen < 0) {
-    std::fprintf(stderr, "game: unknown scene %s\n", opts->scene.c_str());
-    return 2;
-  }
-  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // Headless runs (tests, benchmarks) keep their figures comparable and screenshots stay pictures:
   // there the kit runs only when asked for.
-  bool eventKit = wanted == "race" && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
-  if (eventKit) StartEventKit(engine, {.eventsUrl = opts->eventsUrl});
-  if (!opts->eventsUrl.empty() && wanted != "race") Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  const bool racing = wanted == "race" || wanted == "Loader";
+  bool eventKit = racing && ((!opts->headless && !screenshot) || !opts->eventsUrl.empty());
+  SetRaceEventKit({.enabled = eventKit, .eventsUrl = opts->eventsUrl});
+  if (eventKit)
+    Log::Info("game: event kit on, events to {}",
+              opts->eventsUrl.empty() ? std::string("the configured development endpoint") : opts->eventsUrl);
+  if (!opts->eventsUrl.empty() && !racing) Log::Warning("game: --events-url needs the race scene; the event kit stays off");
+  engine.scenes().LoadScene(chosen < 0 ? 0 : chosen);
   // A headless run waits for its last events; a window closes at once and leaves them in the
   // offline store for the next launch.
   bool flush = eventKit && opts->headless;
+  // A window shows frames at the target rate; headless runs and screenshots go as fast as they can.
+  const bool paced = !opts->headless && !screenshot;
+  auto frameStart = std::chrono::steady_clock::now();
+  auto pace = [&] {
+    const int fps = Application::targetFrameRate();
+    if (!paced || fps <= 0) return;
+    frameStart += std::chrono::microseconds(1000000 / fps);
+    auto now = std::chrono::steady_clock::now();
+    // After a stall (a suspended window) start counting afresh instead of racing to catch up.
+    if (frameStart < now - std::chrono::milliseconds(250)) frameStart = now;
+    std::this_thread::sleep_until(frameStart);
+  };
+  long long frameLimit = opts->frames.value_or(-1);
+  if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
   if (opts->autoplay) {
-    int result = RunAutoplay(engine, {opts->races, opts->seed.value_or(1)}, stdout);
-    if (flush) FlushEventKit(engine);
+    AutoplayOptions autoplay;
+    autoplay.races = opts->races;
+    autoplay.seed = opts->seed.value_or(1);
+    autoplay.screenshot = opts->screenshot;
+    if (frameLimit > 0) autoplay.screenshotFrame = frameLimit;
+    autoplay.afterFrame = pace;
+    int result = RunAutoplay(engine, autoplay, stdout);
+    if (flush) FlushEvents(engine);
     return result;
   }
 
-  long long frameLimit = opts->frames.value_or(-1);
-  if (opts->seconds) frameLimit = static_cast<long long>(*opts->seconds * 60.0 + 0.5);
   if (frameLimit < 0 && opts->headless) frameLimit = 600;
   if (frameLimit < 0 && screenshot) frameLimit = 60;
 
   bool shotWritten = false;
   Log::Info("game: started ({}), data in {}", opts->headless ? "headless" : "window", Application::persistentDataPath());
-  auto frameStart = std::chrono::steady_clock::now();
   for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !engine.quitRequested(); ++f) {
     if (screenshot && f == frameLimit - 1) {
       Render::RequestCapture([&](const Image& img) {
@@ -117,21 +169,13 @@ int main(int argc, char** argv) {
         if (shotWritten) Log::Info("game: screenshot of frame {} written to {}", f + 1, opts->screenshot);
       });
     }
-    if (engine.testClock()) {
+    if (engine.testClock())
       engine.RunFrames(1);
-    } else {
+    else
       engine.Frame();
-      int fps = Application::targetFrameRate();
-      if (fps > 0) {
-        frameStart += std::chrono::microseconds(1000000 / fps);
-        auto now = std::chrono::steady_clock::now();
-        // After a stall (a suspended window) start counting afresh instead of racing to catch up.
-        if (frameStart < now - std::chrono::milliseconds(250)) frameStart = now;
-        std::this_thread::sleep_until(frameStart);
-      }
-    }
+    pace();
   }
-  if (flush) FlushEventKit(engine);
+  if (flush) FlushEvents(engine);
   Log::Info("game: stopped after {} frames", Time::frameCount());
   if (screenshot && !shotWritten) {
     Log::Error("game: screenshot {} was not written", opts->screenshot);

@@ -22,14 +22,27 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
-const char* GameUsage() {
-  return "usage: game [--headless] [--seed N] [--frames N | --seconds S] [--scene NAME]\n"
-         "            [--screenshot FILE.png] [--size WxH] [--no-vsync] [--data-dir DIR] [--assets DIR]\n"
-         "            [--autoplay [--races N]]\n"
-         "  --screenshot writes frame N (--frames N, default 60) as PNG and exits; without a display\n"
-         "  it renders through SDL's offscreen driver (EGL).\n"
-         "  --events-url sends the event kit's events and pings to the collector at URL\n"
-         "  (http://127.0.0.1:PORT); headless runs start the event kit only with it.\n";
+std::string GameUsage(const std::vector<std::string>& scenes) {
+  std::string names;
+  for (const std::string& n : scenes) names += (names.empty() ? "" : ", ") + n;
+  return "usage: game [options]\n"
+         "  --headless            no window, no GL, no audio device; a fixed 60 fps clock, as fast as it goes\n"
+         "  --seed N              seed of the shared random generator (default: from the clock)\n"
+         "  --frames N            stop after N frames\n"
+         "  --seconds S           stop after S seconds of game time\n"
+         "  --scene NAME          start another scene: " + names + " (default: race)\n"
+         "  --size WxH            window size in screen points, 64 to 8192 (default 540x960)\n"
+         "  --no-vsync            do not wait for the display between frames\n"
+         "  --data-dir DIR        persistent data folder (save file, event store, preferences)\n"
+         "  --assets DIR          assets folder (course, tuning, colours, texts, sounds)\n"
+         "  --autoplay            a bot plays whole races, one line per race and a summary\n"
+         "  --races N             races the bot plays (default 3)\n"
+         "  --screenshot FILE     write frame N (--frames N, default 60) as PNG and stop there; with\n"
+         "                        --autoplay, frame N of the played races. Without a display it renders\n"
+         "                        through SDL's offscreen driver (EGL); not with --headless\n"
+         "  --events-url URL      send the event kit's events and pings to the collector at URL\n"
+         "                        (http://127.0.0.1:PORT); headless runs start the event kit only with it\n"
+         "  --help, -h            this text\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {

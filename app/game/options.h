@@ -29,5 +29,6 @@ struct GameOptions {
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
-/// The usage text printed by --help and after a bad option.
-const char* GameUsage();
+/// The usage text printed by --help and after a bad option: every option with its meaning,
+/// and the scenes --scene can start.
+std::string GameUsage(const std::vector<std::string>& scenes);

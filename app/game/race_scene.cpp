@@ -1,6 +1,7 @@
 // "race": the course from assets/race/course.json with the human on the mouse or a touch, the
 // four opponents, the camera behind the human, the sun, and the UI canvas of the joystick and
 // the tutorial hand.
+#include "app/game/race_scene.h"
 #include "app/game/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
@@ -108,11 +109,13 @@ void BuildRace(Scene&) {
     return;
   }
   race::BuiltCourse course = race::BuildCourse(*assets);
-  // The template's frame under the race: statistics, options and the event kit. Headless runs
-  // (tests, autoplay, benchmarks) keep the kit's network parts off.
+  // The template's frame under the race: statistics, options and, when the executable asks for
+  // it, the event kit.
+  const RaceEventKit& events = CurrentRaceEventKit();
   tpl::EventKitParts kit;
-  kit.startSessionPinger = !Engine::Current().config().headless;
-  race::BuildRaceTemplateFrame(std::move(kit));
+  kit.startSessionPinger = events.enabled;
+  if (!events.eventsUrl.empty()) kit.eventsUrl = events.eventsUrl;
+  race::BuildRaceTemplateFrame(std::move(kit), events.enabled);
   race::BuildGameScreens({.canvas = nullptr, .sounds = race::AudioSourceSoundPlayer()});
   if (course.human && course.human->StickmanController) {
     fallback->follow = &course.human->StickmanController->transform();
@@ -121,4 +124,12 @@ void BuildRace(Scene&) {
 
 const GameSceneRegistration kRace("race", &BuildRace);
 
+RaceEventKit& RaceEventKitSetting() {
+  static RaceEventKit kit;
+  return kit;
+}
+
 }  // namespace
+
+void SetRaceEventKit(RaceEventKit kit) { RaceEventKitSetting() = std::move(kit); }
+const RaceEventKit& CurrentRaceEventKit() { return RaceEventKitSetting(); }

@@ -4,6 +4,11 @@
 //     logic plus physics, peak resident memory.
 //   BM_RenderedRaceFrame: frames of a race with the GL renderer (SDL's offscreen driver without
 //     a display); counters: CPU per rendered frame (median, p99), 3D and UI draw calls.
+//   BM_StartUpHeadless / BM_StartUpWindow: from the engine's creation to the end of the first
+//     race frame, split into the window and GL context (the driver), building the race, and the
+//     first frame (with the 3D backend's and the swap's share, the driver's, apart); resident
+//     memory added by each step. Run each on its own (--benchmark_filter) for whole-process
+//     memory figures: the engines of earlier benchmarks stay alive.
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 #include "engine/render/render_internal.h"
@@ -21,10 +26,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -36,6 +43,20 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Resident memory now, from /proc (the peak alone cannot tell the steps apart).
+double RssMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double PeakRssMb() {
@@ -262,9 +283,102 @@ void BM_RenderedRaceFrame(benchmark::State& state) {
   Window::Close();
 }
 
+// Start-up as the game does it: engine, (window,) race scene, first frame.
+void StartUp(benchmark::State& state, bool window) {
+  Log::SetEchoLevel(LogLevel::Error);
+  using Clock = std::chrono::steady_clock;
+  double engineMs = 0, windowMs = 0, buildMs = 0, frameMs = 0, frameGlMs = 0, frameSwapMs = 0, frameUiMs = 0;
+  double windowMb = 0, buildMb = 0, frameMb = 0, engineMb = 0;
+  for (auto _ : state) {
+    const double rss0 = RssMb();
+    const auto t0 = Clock::now();
+    EngineConfig cfg;
+    cfg.headless = !window;
+    cfg.persistentDataPath = TempData();
+    cfg.seed = 3;
+    Engine& engine = *new Engine(cfg);  // kept, as above
+    if (!window) Render::settings().drawWithoutGpu = false;
+    const auto t1 = Clock::now();
+    const double rss1 = RssMb();
+    if (window) {
+      WindowSettings ws;
+      ws.hidden = true;
+      ws.vsync = false;
+      if (!Window::displayAvailable()) ws.videoDriver = "offscreen";
+      std::string error;
+      if (!Window::Open(ws, &error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+      }
+    }
+    const auto t2 = Clock::now();
+    const double rss2 = RssMb();
+    if (!BuildRace(3)) {
+      state.SkipWithError("the course could not be built");
+      return;
+    }
+    const auto t3 = Clock::now();
+    const double rss3 = RssMb();
+    TimedBackend* timed = nullptr;
+    double swap = 0, swapStart = 0, uiPass = 0, uiStart = 0;
+    std::vector<Engine::HookId> hooks;
+    if (window) {
+      auto& service = RenderService::Get();
+      auto wrapper = std::make_unique<TimedBackend>(std::move(service.backend));
+      timed = wrapper.get();
+      service.backend = std::move(wrapper);
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { swapStart = ThreadCpuSeconds(); }, 999));
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { swap += ThreadCpuSeconds() - swapStart; }, 1001));
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { uiStart = ThreadCpuSeconds(); }, 499));
+      hooks.push_back(engine.AddHook(Engine::Phase::Render, [&] { uiPass += ThreadCpuSeconds() - uiStart; }, 501));
+    }
+    engine.RunFrames(1);
+    const auto t4 = Clock::now();
+    const double rss4 = RssMb();
+    for (auto id : hooks) engine.RemoveHook(id);
+    if (timed) {
+      frameGlMs += timed->seconds * 1e3;
+      RenderService::Get().backend = timed->Release();
+    }
+    frameSwapMs += swap * 1e3;
+    frameUiMs += uiPass * 1e3;
+    engineMs += Ms(t0, t1);
+    windowMs += Ms(t1, t2);
+    buildMs += Ms(t2, t3);
+    frameMs += Ms(t3, t4);
+    engineMb += rss1 - rss0;
+    windowMb += rss2 - rss1;
+    buildMb += rss3 - rss2;
+    frameMb += rss4 - rss3;
+    if (window) Window::Close();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engineMs / n;
+  if (window) state.counters["window_driver_ms"] = windowMs / n;
+  state.counters["build_race_ms"] = buildMs / n;
+  state.counters["first_frame_ms"] = frameMs / n;
+  if (window) {
+    state.counters["first_frame_3d_backend_ms"] = frameGlMs / n;
+    state.counters["first_frame_swap_ms"] = frameSwapMs / n;
+    // The UI pass: our draw lists plus the driver taking the UI's textures and shaders.
+    state.counters["first_frame_ui_pass_ms"] = frameUiMs / n;
+  }
+  state.counters["to_first_frame_ms"] = (engineMs + windowMs + buildMs + frameMs) / n;
+  state.counters["engine_MB"] = engineMb / n;
+  if (window) state.counters["window_driver_MB"] = windowMb / n;
+  state.counters["build_race_MB"] = buildMb / n;
+  state.counters["first_frame_MB"] = frameMb / n;
+  state.counters["rss_MB"] = RssMb();
+}
+
+void BM_StartUpHeadless(benchmark::State& state) { StartUp(state, false); }
+void BM_StartUpWindow(benchmark::State& state) { StartUp(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_HeadlessRaces)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RenderedRaceFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StartUpHeadless)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -105,4 +105,3 @@ BENCHMARK(BM_InputManagerUpdateOverUiRects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

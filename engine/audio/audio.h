@@ -7,6 +7,7 @@
 #include "engine/core/gameobject.h"
 
 #include <map>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,9 @@ class AudioBackend {
   virtual bool IsPlaying(int voice) = 0;
 };
 
-/// The headless backend: plays nothing, records every request and knows, from the clip lengths
-/// and game time, which voices would still be sounding.
+/// The headless backend: plays nothing, records the requests and knows, from the clip lengths
+/// and game time, which voices would still be sounding. It keeps every voice still sounding and
+/// the most recent ones that ended, so a game that runs for hours stays the same size.
 class NullAudioBackend final : public AudioBackend {
  public:
   struct Voice {
@@ -62,14 +64,24 @@ class NullAudioBackend final : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) override;
 
-  /// Every voice ever started, in order.
-  const std::vector<Voice>& voices() const { return voices_; }
+  /// Ended voices kept for tests and logs, beyond those still sounding.
+  static constexpr size_t kRecentVoices = 256;
+
+  /// The voices kept, oldest first: every one still sounding and the recent ones that ended.
+  const std::deque<Voice>& voices() const { return voices_; }
+  /// A kept voice by id, or nullptr (also for one forgotten since it ended).
   const Voice* Find(int voice) const;
   /// Voices still sounding now.
   int PlayingCount();
+  /// Voices started since the backend was made.
+  int startedCount() const { return nextId_ - 1; }
 
  private:
-  std::vector<Voice> voices_;
+  Voice* FindVoice(int voice);
+  void ForgetEndedVoices();
+
+  std::deque<Voice> voices_;  // ids in rising order
+  int nextId_ = 1;
 };
 
 /// A mixer: groups (Master, SFX, Music) whose volumes are set through exposed parameters in dB.

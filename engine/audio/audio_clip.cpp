@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -72,23 +74,36 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& relativePath) {
 int NullAudioBackend::Play(AudioClip& clip, float volume, float pitch, bool loop) {
   double now = Engine::TryCurrent() ? Time::timeAsDouble() : 0.0;
   float speed = std::max(0.01f, std::fabs(pitch));
-  Voice v{static_cast<int>(voices_.size()) + 1, clip.name, volume, pitch, loop, now,
-          loop ? INFINITY : now + clip.length / speed};
+  Voice v{nextId_++, clip.name, volume, pitch, loop, now, loop ? INFINITY : now + clip.length / speed};
   voices_.push_back(v);
+  if (voices_.size() > 2 * kRecentVoices) ForgetEndedVoices();
   return v.id;
 }
 
+void NullAudioBackend::ForgetEndedVoices() {
+  // The newest kRecentVoices stay whatever their state; older ones only while they sound.
+  const size_t keepFrom = voices_.size() - kRecentVoices;
+  std::deque<Voice> kept;
+  for (size_t i = 0; i < voices_.size(); ++i)
+    if (i >= keepFrom || IsPlaying(voices_[i].id)) kept.push_back(voices_[i]);
+  voices_.swap(kept);
+}
+
+NullAudioBackend::Voice* NullAudioBackend::FindVoice(int voice) {
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), voice, [](const Voice& v, int id) { return v.id < id; });
+  return it != voices_.end() && it->id == voice ? &*it : nullptr;
+}
+
 void NullAudioBackend::Stop(int voice) {
-  if (voice > 0 && voice <= static_cast<int>(voices_.size())) voices_[static_cast<size_t>(voice - 1)].stopped = true;
+  if (Voice* v = FindVoice(voice)) v->stopped = true;
 }
 
 void NullAudioBackend::SetVolume(int voice, float volume) {
-  if (voice > 0 && voice <= static_cast<int>(voices_.size())) voices_[static_cast<size_t>(voice - 1)].volume = volume;
+  if (Voice* v = FindVoice(voice)) v->volume = volume;
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::Find(int voice) const {
-  if (voice <= 0 || voice > static_cast<int>(voices_.size())) return nullptr;
-  return &voices_[static_cast<size_t>(voice - 1)];
+  return const_cast<NullAudioBackend*>(this)->FindVoice(voice);
 }
 
 bool NullAudioBackend::IsPlaying(int voice) {

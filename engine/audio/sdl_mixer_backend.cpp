@@ -44,6 +44,8 @@ class SdlMixerBackend final : public AudioBackend {
     if (ch < 0) return 0;  // every channel busy: the new sound is dropped
     Mix_Volume(ch, ToMix(volume));
     int id = nextVoice_++;
+    // Voices that had this channel before have ended: forgetting them keeps the map to the channels.
+    std::erase_if(voices_, [ch](const auto& entry) { return entry.second.channel == ch; });
     voices_[id] = {ch, chunk};
     return id;
   }

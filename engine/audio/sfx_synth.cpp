@@ -134,7 +134,9 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+  };
   auto data = static_cast<uint32_t>(samples.size() * 2);
   tag("RIFF");
   u32(36 + data);

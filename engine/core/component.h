@@ -80,7 +80,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   /// Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;  // defined in gameobject.h
   /// Whether this behaviour's class overrides the callback (or may: unknown counts as yes).
   bool Overrides(Callback c) const { return (callbacks_ & c) != 0; }
 

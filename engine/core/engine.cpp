@@ -354,6 +354,7 @@ void Engine::DestroyNow(Object* o) {
     }
     c->MarkDestroyed();
     std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    owner.ComponentsChanged();
   }
 }
 

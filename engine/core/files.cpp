@@ -1,12 +1,14 @@
 #include "engine/core/files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace eng::Files {
@@ -66,6 +68,28 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* e
 
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   return WriteAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p(path);
+  fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string prefix = p.filename().string() + ".tmp";
+  int removed = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto pid = static_cast<pid_t>(std::stol(digits));
+    bool running = pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+    std::error_code timeEc;
+    auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), timeEc);
+    if (running && (timeEc || age < std::chrono::minutes(10))) continue;
+    if (fs::remove(it->path(), timeEc)) ++removed;
+  }
+  return removed;
 }
 
 bool Exists(const std::string& path) {

@@ -16,6 +16,10 @@ std::optional<std::string> ReadText(const std::string& path);
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 bool Exists(const std::string& path);
+/// Removes the temporary files WriteAtomic left beside `path` when a process died between
+/// writing and renaming: those of processes no longer running, and any older than ten
+/// minutes (a save takes milliseconds). Returns how many it removed.
+int RemoveStaleTemporaries(const std::string& path);
 /// Joins a folder and a file name with one separator.
 std::string Join(std::string_view folder, std::string_view name);
 }  // namespace eng::Files

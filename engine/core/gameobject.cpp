@@ -32,6 +32,7 @@ GameObject::GameObject(std::string name, Engine& engine) : name_(std::move(name)
   t->gameObject_ = this;
   transform_ = t.get();
   components_.push_back(std::move(t));
+  ComponentsChanged();
 }
 
 GameObject::~GameObject() = default;
@@ -62,6 +63,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* p = c.get();
   p->gameObject_ = this;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   if (auto* b = ComponentCast<Behaviour>(p)) {
     engine_->RegisterBehaviour(b);
     if (activeInHierarchy_) engine_->Activate(b);
@@ -112,9 +114,6 @@ void GameObject::RefreshActive(bool parentActive) {
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
-}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -100,6 +100,9 @@ class GameObject final : public Object {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Changes whenever a component is added or removed, and is never the same on two objects,
+  /// so a cache of what an object holds can tell when it is stale (even at a reused address).
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   // Internal: used by Transform and the engine.
   void OnParentChanged();
@@ -131,10 +134,15 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // meaningful on roots
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
+  void ComponentsChanged() { componentsVersion_ = ++componentsChanges_; }
   inline static uint64_t layerChanges_ = 0;
+  inline static uint64_t componentsChanges_ = 0;
 };
 
 // [SECTION] component helpers
+// Asked for every behaviour in every phase of every frame: inline.
+inline bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool inc) const { return gameObject_->GetComponentInParent<T>(inc); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -29,6 +31,7 @@ class PrefsStore final : public EngineService {
 
   void Load() {
     std::string path = Path();
+    Files::RemoveStaleTemporaries(path);
     if (!Files::Exists(path)) return;
     auto text = Files::ReadText(path);
     if (!text) {
@@ -44,8 +47,17 @@ class PrefsStore final : public EngineService {
       if (!v.is_object() || !v.contains("t") || !v.contains("v")) continue;
       const auto& t = v["t"];
       const auto& val = v["v"];
-      if (t == "i" && val.is_number_integer()) values[k] = val.get<int>();
-      else if (t == "f" && val.is_number()) values[k] = val.get<float>();
+      // Numbers that do not fit the stored type are skipped: converting them is undefined.
+      if (t == "i" && val.is_number_integer()) {
+        if (val.is_number_unsigned() ? val.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                     : val.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                           val.get<int64_t>() <= std::numeric_limits<int>::max())
+          values[k] = static_cast<int>(val.get<int64_t>());
+      } else if (t == "f" && val.is_number()) {
+        double d = val.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))
+          values[k] = static_cast<float>(d);
+      }
       else if (t == "s" && val.is_string()) values[k] = val.get<std::string>();
     }
   }

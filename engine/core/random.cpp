@@ -45,16 +45,23 @@ int Range(int min, int maxExclusive) {
 
 int RangeInclusive(int min, int max) { return max < min ? min : Range(min, max + 1); }
 
+// One draw per statement: the order in which a call's arguments are evaluated is the
+// compiler's choice, and a seed must give the same sequence with any compiler.
 Vec2 insideUnitCircle() {
   for (;;) {
-    Vec2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    const float x = Range(-1.0f, 1.0f);
+    const float y = Range(-1.0f, 1.0f);
+    Vec2 p(x, y);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }
 
 Vec3 insideUnitSphere() {
   for (;;) {
-    Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    const float x = Range(-1.0f, 1.0f);
+    const float y = Range(-1.0f, 1.0f);
+    const float z = Range(-1.0f, 1.0f);
+    Vec3 p(x, y, z);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

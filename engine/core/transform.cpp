@@ -113,7 +113,20 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+namespace {
+// Most parents in a scene only move their children (roots of racers, pickups, panels). For such a
+// pose the general inverse gives exactly the negated translation, so the shortcut below answers
+// to the bit what the inverse would, at a fraction of its cost.
+bool TranslationOnly(const Mat4& m) {
+  return m[0] == Vec4(1, 0, 0, 0) && m[1] == Vec4(0, 1, 0, 0) && m[2] == Vec4(0, 0, 1, 0) && m[3].w == 1.0f;
+}
+}  // namespace
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  const Mat4& m = localToWorldMatrix();
+  if (TranslationOnly(m)) return p - Vec3(m[3]);
+  return Vec3(glm::inverse(m) * Vec4(p, 1.0f));
+}
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
 Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f)); }
 
@@ -130,6 +143,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
+  ++hierarchyChanges_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;

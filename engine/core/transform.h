@@ -84,6 +84,8 @@ class Transform final : public Component {
   }
   /// Set on every change; the user clears it.
   bool hasChanged = false;
+  /// Bumped whenever any transform changes parent: caches of who sits below whom check it.
+  static uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
  private:
   friend class GameObject;
@@ -101,6 +103,7 @@ class Transform final : public Component {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   uint64_t worldVersion_ = 0;
+  inline static uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace eng

@@ -113,8 +113,17 @@ void SphereCollider::SetRadius(float radius) {
   MarkShapeDirty();
 }
 
+float SphereCollider::ScaledRadius(const Vec3& scale) const { return std::max(kMinSize, radius_ * MaxAbs(scale)); }
+
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vec3& scale) const {
-  return std::make_unique<btSphereShape>(std::max(kMinSize, radius_ * MaxAbs(scale)));
+  return std::make_unique<btSphereShape>(ScaledRadius(scale));
+}
+
+// A pickup's trigger grows and shrinks with its tweens every step: the same sphere, a new radius.
+bool SphereCollider::ResizeShape(btCollisionShape& shape, const Vec3& scale) const {
+  if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+  static_cast<btSphereShape&>(shape).setUnscaledRadius(ScaledRadius(scale));
+  return true;
 }
 
 void CapsuleCollider::SetRadius(float radius) {

@@ -55,6 +55,9 @@ class Collider : public Behaviour {
   phys::ColliderState* physicsState() const { return state_.get(); }
   /// A new Bullet shape at the given world scale, or nullptr (logged) for bad settings.
   virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
+  /// Brings a shape this collider made up to the given world scale in place; false when it
+  /// cannot (a new one is made then).
+  virtual bool ResizeShape(btCollisionShape&, const Vec3&) const { return false; }
   /// True for shapes Bullet cannot move (triangle meshes).
   virtual bool staticOnly() const { return false; }
 
@@ -89,8 +92,10 @@ class SphereCollider final : public Collider {
   /// Changeable at run time (a pickup's trigger radius is set per pickup).
   void SetRadius(float radius);
   std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+  bool ResizeShape(btCollisionShape& shape, const Vec3& scale) const override;
 
  private:
+  float ScaledRadius(const Vec3& scale) const;
   float radius_ = 0.5f;
 };
 

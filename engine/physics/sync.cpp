@@ -67,6 +67,10 @@ void WorldImpl::Sync() {
   // Layers are only read again when some object changed its layer since the last sync.
   const bool layersMoved = GameObject::layerChanges() != seenLayerChanges;
   seenLayerChanges = GameObject::layerChanges();
+  // Only a new parent can take a moved collider out from under its body or put it under one (a
+  // body coming or going re-resolves everything above): without one the checks are skipped.
+  const bool reparented = Transform::hierarchyChanges() != seenHierarchyChanges;
+  seenHierarchyChanges = Transform::hierarchyChanges();
   for (Collider* c : colliders) {
     ColliderState* st = c->physicsState();
     if (layersMoved) {
@@ -91,7 +95,7 @@ void WorldImpl::Sync() {
     if (st->inCompound) {
       Rigidbody* rb = st->body;
       BodyState* bs = rb->physicsState();
-      if (&c->gameObject() != &rb->gameObject() && !c->transform().IsChildOf(rb->transform())) {
+      if (reparented && &c->gameObject() != &rb->gameObject() && !c->transform().IsChildOf(rb->transform())) {
         Detach(c);
         Attach(c);
         continue;
@@ -104,14 +108,15 @@ void WorldImpl::Sync() {
     if (!st->object) continue;
     // A trigger riding on a body moves every step: checking it is still below that body is
     // enough (a new body in between re-resolves everything anyway).
-    bool fits = st->info.body ? st->transform->IsChildOf(st->info.body->transform())
-                              : FindBody(c) == nullptr;
+    bool fits = !reparented || (st->info.body ? st->transform->IsChildOf(st->info.body->transform())
+                                              : FindBody(c) == nullptr);
     if (!fits) {
       Detach(c);
       Attach(c);
       continue;
     }
     btCollisionObject* o = st->object.get();
+    if (st->shapeDirty && st->shape && c->ResizeShape(*st->shape, st->scale)) st->shapeDirty = false;
     if (st->shapeDirty) {
       std::unique_ptr<btCollisionShape> shape = c->MakeShape(st->scale);
       st->shapeDirty = false;

@@ -30,6 +30,16 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 // [SECTION] set-up: every choice Bullet would otherwise make by default is made here.
+
+// Bullet's default pools (4096 manifolds and 4096 algorithms, 3.6 MB written at start-up) are
+// made for big worlds. A whole race peaks below 20 manifolds and 70 pairs; past the pools Bullet
+// takes memory from the heap, so a bigger scene still works.
+btDefaultCollisionConstructionInfo WorldImpl::PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
 WorldImpl::WorldImpl() {
   world.setGravity(ToBt(PhysicsSetup::kGravity));
   world.getSolverInfo().m_numIterations = PhysicsSetup::kSolverIterations;

@@ -122,6 +122,8 @@ struct Pair2D {
 struct WorldImpl {
   WorldImpl();
   ~WorldImpl();
+  /// Bullet's pools of contact manifolds and pair algorithms, filled in at start-up.
+  static btDefaultCollisionConstructionInfo PoolSizes();
 
   // [SECTION] registry (world.cpp)
   void AddCollider(Collider* c);
@@ -157,9 +159,10 @@ struct WorldImpl {
   long long steps = 0;
   bool reresolve = false;
   uint64_t seenLayerChanges = ~uint64_t{0};  // GameObject::layerChanges() at the last sync
+  uint64_t seenHierarchyChanges = ~uint64_t{0};  // Transform::hierarchyChanges() at the last sync
   Vec3 gravity = PhysicsSetup::kGravity;
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

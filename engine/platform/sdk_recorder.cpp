@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace eng {
 
 std::vector<SdkCall> SdkCallRecorder::CallsOf(std::string_view method) const {
@@ -16,11 +18,15 @@ std::vector<SdkCall> SdkCallRecorder::CallsOf(std::string_view method) const {
 void SdkCallRecorder::Record(std::string method, std::vector<std::string> args) {
   Log::Info("[{}] {}({})", name_, method, fmt::join(args, ", "));
   calls_.push_back({std::move(method), std::move(args)});
+  if (calls_.size() > kRecentCalls) calls_.pop_front();
+  ++total_;
 }
 
 std::string MaskSecret(std::string_view secret) {
   if (secret.size() <= 4) return std::string(secret.size(), '*');
-  return std::string(secret.substr(0, 2)) + std::string(secret.size() - 2, '*');
+  std::string masked(secret);
+  std::fill(masked.begin() + 2, masked.end(), '*');
+  return masked;
 }
 
 }  // namespace eng

@@ -120,7 +120,8 @@ class WindowService final : public EngineService {
     while (SDL_PollEvent(&ev)) {
       bool consumed = false;
       auto listeners = listeners_;  // a listener may remove itself
-      for (auto& [id, fn] : listeners) {
+      for (auto& listener : listeners) {
+        auto& fn = listener.second;  // a named reference: lambdas may not capture a structured binding in clang 14
         bool took = false;
         Engine::InvokeSafely("window event listener", [&] { took = fn(&ev); });
         consumed = consumed || took;

@@ -7,11 +7,16 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <map>
 
 namespace eng {
 namespace {
-constexpr int kFirst = 32, kCount = 224, kAtlas = 512;
+// Latin-1 in order, then the few marks beyond it that French and English texts use: the
+// ligatures, typographic quotes and apostrophe, dashes, the ellipsis and the euro sign.
+constexpr int kFirst = 32, kLatinCount = 224, kAtlasW = 1024, kAtlasH = 512;
+constexpr uint32_t kExtra[] = {0x152, 0x153, 0x178, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A,
+                               0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC};
 }
 
 std::vector<uint32_t> Font::DecodeUtf8(const std::string& s) {
@@ -53,10 +58,21 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
     Log::Error("Font: {} is not a TrueType font", path);
     return nullptr;
   }
-  std::vector<unsigned char> alpha(kAtlas * kAtlas);
-  std::vector<stbtt_bakedchar> baked(kCount);
-  int used = stbtt_BakeFontBitmap(bytes->data(), 0, px, alpha.data(), kAtlas, kAtlas, kFirst, kCount, baked.data());
-  if (used == 0) {
+  std::vector<int> codes;
+  for (int c = kFirst; c < kFirst + kLatinCount; ++c) codes.push_back(c);
+  for (uint32_t c : kExtra) codes.push_back(static_cast<int>(c));
+  std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasW) * kAtlasH);
+  std::vector<stbtt_packedchar> packed(codes.size());
+  stbtt_pack_context pc;
+  stbtt_pack_range range{};
+  range.font_size = px;
+  range.array_of_unicode_codepoints = codes.data();
+  range.num_chars = static_cast<int>(codes.size());
+  range.chardata_for_range = packed.data();
+  bool ok = stbtt_PackBegin(&pc, alpha.data(), kAtlasW, kAtlasH, 0, 1, nullptr) != 0;
+  ok = ok && stbtt_PackFontRanges(&pc, bytes->data(), 0, &range, 1) != 0;
+  if (ok) stbtt_PackEnd(&pc);
+  if (!ok) {
     Log::Error("Font: could not bake {}", path);
     return nullptr;
   }
@@ -68,23 +84,28 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
   f->ascent_ = asc * scale;
   f->lineHeight_ = (asc - desc + gap) * scale;
   // The atlas is stored bottom row first like every texture; flip while copying.
-  auto tex = std::make_shared<Texture>(kAtlas, kAtlas, Color(1, 1, 1, 0));
-  for (int y = 0; y < kAtlas; ++y)
-    for (int x = 0; x < kAtlas; ++x) tex->pixels()[(static_cast<size_t>(kAtlas - 1 - y) * kAtlas + x) * 4 + 3] = alpha[y * kAtlas + x];
+  auto tex = std::make_shared<Texture>(kAtlasW, kAtlasH, Color(1, 1, 1, 0));
+  for (int y = 0; y < kAtlasH; ++y)
+    for (int x = 0; x < kAtlasW; ++x)
+      tex->pixels()[(static_cast<size_t>(kAtlasH - 1 - y) * kAtlasW + x) * 4 + 3] = alpha[static_cast<size_t>(y) * kAtlasW + x];
   tex->Apply();
   f->atlas_ = tex;
-  for (auto& b : baked) {
+  for (size_t i = 0; i < packed.size(); ++i) {
+    const stbtt_packedchar& b = packed[i];
     Glyph g;
     g.x0 = b.xoff;
-    g.x1 = b.xoff + (b.x1 - b.x0);
-    g.y0 = -(b.yoff + (b.y1 - b.y0));
+    g.x1 = b.xoff2;
+    g.y0 = -b.yoff2;
     g.y1 = -b.yoff;
-    g.u0 = b.x0 / static_cast<float>(kAtlas);
-    g.u1 = b.x1 / static_cast<float>(kAtlas);
-    g.v0 = 1.0f - b.y1 / static_cast<float>(kAtlas);
-    g.v1 = 1.0f - b.y0 / static_cast<float>(kAtlas);
+    g.u0 = b.x0 / static_cast<float>(kAtlasW);
+    g.u1 = b.x1 / static_cast<float>(kAtlasW);
+    g.v0 = 1.0f - b.y1 / static_cast<float>(kAtlasH);
+    g.v1 = 1.0f - b.y0 / static_cast<float>(kAtlasH);
     g.advance = b.xadvance;
     f->glyphs_.push_back(g);
+    f->codes_.push_back(static_cast<uint32_t>(codes[i]));
+    // A code point the font file lacks draws as '?' rather than as an empty box.
+    f->present_.push_back(stbtt_FindGlyphIndex(&info, codes[i]) != 0);
   }
   return f;
 }
@@ -115,9 +136,21 @@ std::shared_ptr<Font> Font::DefaultBold() {
   return f;
 }
 
+int Font::IndexOf(uint32_t cp) const {
+  if (cp >= kFirst && cp < static_cast<uint32_t>(kFirst + kLatinCount)) return static_cast<int>(cp - kFirst);
+  auto begin = codes_.begin() + std::min<size_t>(kLatinCount, codes_.size());
+  auto it = std::lower_bound(begin, codes_.end(), cp);
+  return it != codes_.end() && *it == cp ? static_cast<int>(it - codes_.begin()) : -1;
+}
+
+bool Font::HasGlyph(uint32_t cp) const {
+  const int i = IndexOf(cp);
+  return i >= 0 && static_cast<size_t>(i) < present_.size() && present_[static_cast<size_t>(i)];
+}
+
 const Font::Glyph& Font::GetGlyph(uint32_t cp) const {
-  if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
-  return glyphs_[cp - kFirst];
+  if (!HasGlyph(cp)) cp = '?';
+  return glyphs_[static_cast<size_t>(IndexOf(cp))];
 }
 
 float Font::MeasureLine(const std::string& s) const {

@@ -25,8 +25,11 @@ class Font {
     float u0, v0, u1, v1;
     float advance;
   };
-  /// The glyph of a code point ('?' for ones the atlas lacks).
+  /// The glyph of a code point ('?' for ones the atlas or the font lacks).
   const Glyph& GetGlyph(uint32_t codepoint) const;
+  /// True when the atlas holds the code point and the font draws it (Latin-1, œ Œ Ÿ, dashes,
+  /// typographic quotes and apostrophe, bullet, ellipsis, euro).
+  bool HasGlyph(uint32_t codepoint) const;
   float pixelHeight() const { return pixelHeight_; }
   float lineHeight() const { return lineHeight_; }
   float ascent() const { return ascent_; }
@@ -42,7 +45,10 @@ class Font {
  private:
   float pixelHeight_ = 48, lineHeight_ = 56, ascent_ = 40;
   std::shared_ptr<Texture> atlas_;
-  std::vector<Glyph> glyphs_;  // code points 32..255
+  int IndexOf(uint32_t codepoint) const;
+  std::vector<Glyph> glyphs_;  // code points 32..255, then the extra ones in increasing order
+  std::vector<uint32_t> codes_;
+  std::vector<bool> present_;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

@@ -108,7 +108,7 @@ uint32_t TweenManager::Allocate(bool sequence) {
   TweenCore& c = At(slot);
   c.inUse = true;
   if (active_.size() == active_.capacity() && busy_ == 0) Compact();
-  active_.push_back({slot, c.gen});
+  active_.push_back({&c, c.gen});
   lastAllocated_ = slot;
   return slot;
 }
@@ -158,6 +158,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.elasticity = 1.0f;
   c.get4 = nullptr;
   c.set4 = nullptr;
+  c.setF = nullptr;
   c.getQ = nullptr;
   c.setQ = nullptr;
   c.getT = nullptr;
@@ -190,7 +191,7 @@ void TweenManager::Reap() {
 void TweenManager::Compact() {
   if (busy_ > 0 || !activeDirty_) return;
   activeDirty_ = false;
-  std::erase_if(active_, [this](const ActiveEntry& e) { return Live(e) == nullptr; });
+  std::erase_if(active_, [](const ActiveEntry& e) { return Live(e) == nullptr; });
 }
 
 // [SECTION] update

@@ -166,7 +166,7 @@ Tween ToFloat(std::function<float()> get, std::function<void(float)> set, float 
   }
   Made m = Make(TweenProp::Float, d);
   m.core.get4 = [get = std::move(get)] { return Vec4(get(), 0, 0, 0); };
-  m.core.set4 = [set = std::move(set)](const Vec4& v) { set(v.x); };
+  m.core.setF = std::move(set);
   m.core.endV = Vec4(to, 0, 0, 0);
   return m.tween;
 }

@@ -120,27 +120,29 @@ void TweenManager::Goto(TweenCore& c, double pos) {
   if (pos > total) pos = total;
   if (pos < 0.0) pos = 0.0;
   if (c.isSequence)
-    GotoSequence(c, pos);
+    GotoSequence(c, pos, total);
   else
-    GotoTweener(c, pos);
+    GotoTweener(c, pos, total);
   if (c.killed) return;
   c.complete = pos >= total;
   if (c.hasOnUpdate) Invoke(c.onUpdate, "OnUpdate");
 }
 
-void TweenManager::GotoTweener(TweenCore& c, double pos) {
+void TweenManager::GotoTweener(TweenCore& c, double pos, double total) {
   c.position = pos;
   if (c.duration <= 0.0f) {
     Apply(c, 1.0f);
     return;
   }
-  LoopPoint p = Locate(c, pos, TotalSpan(c));
+  LoopPoint p = Locate(c, pos, total);
   double local = p.local;
   if (c.loopType == LoopType::Yoyo && (p.loop & 1)) local = c.duration - local;
   Apply(c, static_cast<float>(local * c.invDuration));
 }
 
-void TweenManager::GotoSequence(TweenCore& c, double pos) {
+void TweenManager::GotoTweener(TweenCore& c, double pos) { GotoTweener(c, pos, TotalSpan(c)); }
+
+void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
   double prev = c.position;
   c.position = pos;
   double d = c.duration;
@@ -148,7 +150,6 @@ void TweenManager::GotoSequence(TweenCore& c, double pos) {
     StepTimeline(c, 0.0, 0.0);
     return;
   }
-  double total = TotalSpan(c);
   bool yoyo = c.loopType == LoopType::Yoyo;
   // A yoyo sequence plays its odd loops backwards: timeline time runs from d down to 0.
   auto timelineAt = [&](long long loop, double local) { return (yoyo && (loop & 1)) ? d - local : local; };
@@ -185,7 +186,7 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
         }
         continue;
       }
-      TweenCore& ch = At(it.child);
+      TweenCore& ch = *it.core;
       if (ch.killed || ch.dead || ch.complete) continue;
       if (!Alive(ch)) {
         ch.dead = true;
@@ -202,7 +203,7 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
   for (size_t i = seq.items.size(); i-- > 0 && !seq.killed;) {
     SeqItem& it = seq.items[i];
     if (it.child == SeqItem::kNoChild || it.start > from) continue;
-    TweenCore& ch = At(it.child);
+    TweenCore& ch = *it.core;
     if (!ch.started || ch.killed || ch.dead) continue;
     if (!Alive(ch)) {
       ch.dead = true;
@@ -244,6 +245,7 @@ void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, Tw
   SeqItem item;
   item.start = std::max(0.0, at);
   item.child = childSlot;
+  item.core = &child;
   auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), item.start,
                               [](double t, const SeqItem& i) { return t < i.start; });
   seq.items.insert(pos, std::move(item));
@@ -319,6 +321,8 @@ void TweenManager::Apply(TweenCore& c, float t) {
       c.color->SetColor(lerp4());
       break;
     case TweenProp::Float:
+      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
+      break;
     case TweenProp::Vector:
       c.set4(lerp4());
       break;

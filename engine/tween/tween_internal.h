@@ -38,10 +38,16 @@ enum class TweenProp : uint8_t {
   PunchFn,
 };
 
+struct TweenCore;
+
+// The per-frame steps, defined in step.cpp and used only there: folded into their callers.
+#define ENG_TWEEN_INLINE [[gnu::always_inline]] inline
+
 /// One step of a sequence's timeline: a nested tween or a callback.
 struct SeqItem {
   double start = 0.0;
   uint32_t child = kNoChild;  // slot of the nested tween
+  TweenCore* core = nullptr;  // its record (records never move), read by the frame's walk
   std::function<void()> callback;
   bool fired = false;
   static constexpr uint32_t kNoChild = std::numeric_limits<uint32_t>::max();
@@ -94,6 +100,7 @@ struct alignas(64) TweenCore {
   const detail::Lifetime* linkLive = nullptr;
   const detail::Lifetime* idLive = nullptr;
   std::function<void(const Vec4&)> set4;
+  std::function<void(float)> setF;  // numbers: the caller's setter itself, one call fewer
   std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
 
   // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
@@ -196,24 +203,25 @@ class TweenManager final : public EngineService {
   void Reap();
   bool Matches(const TweenCore& c, const TweenId& id) const;
   bool Alive(const TweenCore& c) const;
-  void StepTop(TweenCore& c, double dt);
+  ENG_TWEEN_INLINE void StepTop(TweenCore& c, double dt);
   // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
   void Goto(TweenCore& c, double pos);
   void GotoTweener(TweenCore& c, double pos);
+  ENG_TWEEN_INLINE void GotoTweener(TweenCore& c, double pos, double total);
   struct LoopPoint {
     long long loop;
     double local;
   };
   // Where `pos` falls in the loops of `c`; moves c's loop bookkeeping there.
-  LoopPoint Locate(TweenCore& c, double pos, double total);
-  void GotoSequence(TweenCore& c, double pos);
+  ENG_TWEEN_INLINE LoopPoint Locate(TweenCore& c, double pos, double total);
+  void GotoSequence(TweenCore& c, double pos, double total);
   void StepTimeline(TweenCore& seq, double from, double to);
   void RewindTimeline(TweenCore& seq);
   void Finish(TweenCore& c);
   void Startup(TweenCore& c);
   void Apply(TweenCore& c, float linearT);
   void ApplyText(TweenCore& c, float t);
-  float Eased(const TweenCore& c, float t) const;
+  ENG_TWEEN_INLINE float Eased(const TweenCore& c, float t) const;
   void KillChildren(TweenCore& seq, bool runHandlers);
   void ResetCore(TweenCore& c);
   void Grow(bool sequence);
@@ -240,19 +248,17 @@ class TweenManager final : public EngineService {
   std::vector<uint32_t> freeTweeners_, freeSequences_;
   // Top-level tweens in creation order. An entry whose generation no longer matches its slot is
   // stale (released, maybe reused); stale entries are dropped once per frame, not per kill.
+  // The record's address is kept beside its slot: records never move, and the frame's walk
+  // then needs no slot arithmetic.
   struct ActiveEntry {
-    uint32_t slot;
+    TweenCore* core;
     uint32_t gen;
   };
   std::vector<ActiveEntry> active_;
   // The live record of an entry, or nullptr when the entry is stale.
-  TweenCore* Live(const ActiveEntry& e) {
-    TweenCore& c = At(e.slot);
-    return c.inUse && c.gen == e.gen && !c.nested ? &c : nullptr;
-  }
-  const TweenCore* Live(const ActiveEntry& e) const {
-    const TweenCore& c = At(e.slot);
-    return c.inUse && c.gen == e.gen && !c.nested ? &c : nullptr;
+  static TweenCore* Live(const ActiveEntry& e) {
+    TweenCore* c = e.core;
+    return c->inUse && c->gen == e.gen && !c->nested ? c : nullptr;
   }
   void Compact();
   std::vector<uint32_t> toRelease_;

@@ -103,6 +103,8 @@ float Font::LineHeight(float size) const {
   return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(size);
 }
 
+bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+
 const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
   auto key = std::make_pair(cp, pixelSize);
   if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;

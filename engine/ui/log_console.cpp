@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace eng::ui {
@@ -93,7 +94,14 @@ void LogConsole::DrawContents() {
 }
 
 void LogConsole::DrawWindow(bool* open) {
-  ImGui::SetNextWindowSize(ImVec2(560, 320), ImGuiCond_FirstUseEver);
+  // Fitted to the screen: a phone-shaped window is narrower than a desktop console. The lower
+  // part leaves the developer window at the top in view.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const float margin = 10.0f;
+  const ImVec2 size(std::min(560.0f, screen.x - 2 * margin), std::min(320.0f, screen.y * 0.4f));
+  ImGui::SetNextWindowPos(ImVec2(margin, screen.y - size.y - margin), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(120, 80), ImVec2(std::max(120.0f, screen.x - 2 * margin), screen.y));
   if (ImGui::Begin("Log console", open)) DrawContents();
   ImGui::End();
 }

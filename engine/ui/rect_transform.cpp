@@ -5,6 +5,7 @@
 #include "engine/ui/ui_internal.h"
 
 #include <atomic>
+#include <memory>
 #include <typeinfo>
 
 namespace eng::ui {
@@ -203,11 +204,10 @@ Kind KindOf(Component* c) {
 }
 
 std::atomic<uint64_t> generation{1};
-}  // namespace
 
 // Components derive from Component along one non-virtual line, so once the dynamic type is
 // known a static downcast is exact.
-NodeParts ScanParts(const GameObject& go) {
+NodeParts ScanComponents(const GameObject& go) {
   NodeParts n;
   for (auto& up : go.components()) {
     Component* c = up.get();
@@ -236,6 +236,37 @@ NodeParts ScanParts(const GameObject& go) {
     }
   }
   return n;
+}
+
+// The walks visit every shown UI node each frame and its components rarely change: the parts
+// found are kept per object until its components version moves. A direct-mapped table; two
+// objects on one slot only cost a scan each.
+struct PartsCache {
+  struct Entry {
+    const GameObject* object = nullptr;
+    uint64_t version = 0;
+    NodeParts parts;
+  };
+  static constexpr size_t kSlots = 1024;
+  Entry entries[kSlots];
+  static size_t Slot(const GameObject* go) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull >> 54) & (kSlots - 1);
+  }
+};
+}  // namespace
+
+NodeParts ScanParts(const GameObject& go) {
+  // On the heap: a table in thread-local storage would be laid out (and zeroed) for every thread
+  // of the process, the GL driver's too.
+  thread_local std::unique_ptr<PartsCache> cache;
+  if (!cache) cache = std::make_unique<PartsCache>();
+  PartsCache::Entry& e = cache->entries[PartsCache::Slot(&go)];
+  if (e.object != &go || e.version != go.componentsVersion()) {
+    e.object = &go;
+    e.version = go.componentsVersion();
+    e.parts = ScanComponents(go);
+  }
+  return e.parts;
 }
 
 Graphic* AsGraphic(Component* c) { return c && KindOf(c) == kGraphic ? static_cast<Graphic*>(c) : nullptr; }

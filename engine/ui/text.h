@@ -30,6 +30,8 @@ class Font {
   float Ascent(float size) const;
   float Descent(float size) const;  // negative
   float LineHeight(float size) const;
+  /// True when the font file draws the code point (else a text shows the font's empty box).
+  bool HasGlyph(uint32_t codepoint) const;
 
   /// A character baked at a pixel size: box relative to the pen on the baseline (y up) and UVs.
   struct Glyph {

@@ -92,6 +92,11 @@ class Writer {
   int32_t Library(const std::string& name);
   /// A class record for object `objectId`; its member values must follow in member order.
   void BeginClass(int32_t objectId, const ClassLayout& layout);
+  /// The same for a layout written many times: `metadataId` starts at 0, is set by the first
+  /// call, and later calls refer to that metadata without comparing layouts.
+  void BeginClass(int32_t objectId, const ClassLayout& layout, int32_t& metadataId);
+  /// Room for `bytes` more without growing the buffer.
+  void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
   /// A single-dimension BinaryArray of `length` elements; the elements follow.
   void BeginArray(int32_t objectId, int32_t length, const MemberType& elementType);
   /// An inline string object (a member value or array element).
@@ -112,8 +117,12 @@ class Writer {
   void WriteString(std::string_view v);
 
   const std::vector<uint8_t>& bytes() const { return out_; }
+  /// The stream, leaving the writer empty.
+  std::vector<uint8_t> TakeBytes() { return std::move(out_); }
 
  private:
+  // The id of the object whose record holds the layout's metadata.
+  int32_t WriteClassRecord(int32_t objectId, const ClassLayout& layout);
   void WriteMemberTypeInfo(const std::vector<MemberType>& types);
   void WriteAdditionalInfo(const MemberType& t);
 

@@ -13,7 +13,7 @@ std::string Describe(RecordType t) { return std::to_string(static_cast<int>(t));
 
 class Parser {
  public:
-  Parser(const uint8_t* data, size_t size) : p_(data), end_(data + size), size_(size) {}
+  Parser(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
 
   Document Run() {
     if (Next() != RecordType::SerializedStreamHeader) throw FormatError("missing stream header");
@@ -328,7 +328,6 @@ class Parser {
 
   const uint8_t* p_;
   const uint8_t* end_;
-  size_t size_;
   Document doc_;
   std::map<int32_t, std::shared_ptr<const ClassLayout>> layouts_;
   std::set<int32_t> refs_;

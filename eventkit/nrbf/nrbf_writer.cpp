@@ -9,12 +9,16 @@ void Writer::WriteBool(bool v) { out_.push_back(v ? 1 : 0); }
 
 void Writer::WriteInt32(int32_t v) {
   auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  uint8_t b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+  out_.insert(out_.end(), b, b + 4);
 }
 
 void Writer::WriteInt64(int64_t v) {
   auto u = static_cast<uint64_t>(v);
-  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+  out_.insert(out_.end(), b, b + 8);
 }
 
 void Writer::WriteDouble(double v) {
@@ -71,7 +75,9 @@ void Writer::WriteMemberTypeInfo(const std::vector<MemberType>& types) {
   for (const auto& t : types) WriteAdditionalInfo(t);
 }
 
-void Writer::BeginClass(int32_t objectId, const ClassLayout& layout) {
+void Writer::BeginClass(int32_t objectId, const ClassLayout& layout) { WriteClassRecord(objectId, layout); }
+
+int32_t Writer::WriteClassRecord(int32_t objectId, const ClassLayout& layout) {
   if (layout.memberTypes.size() != layout.memberNames.size())
     throw FormatError("class layout " + layout.name + " needs one type per member");
   for (const auto& [known, id] : classes_) {
@@ -79,7 +85,7 @@ void Writer::BeginClass(int32_t objectId, const ClassLayout& layout) {
       WriteByte(static_cast<uint8_t>(RecordType::ClassWithId));
       WriteInt32(objectId);
       WriteInt32(id);
-      return;
+      return id;
     }
   }
   // Libraries go out before the record that names them.
@@ -96,6 +102,17 @@ void Writer::BeginClass(int32_t objectId, const ClassLayout& layout) {
   WriteMemberTypeInfo(layout.memberTypes);
   if (!system) WriteInt32(libraryId);
   classes_.emplace_back(layout, objectId);
+  return objectId;
+}
+
+void Writer::BeginClass(int32_t objectId, const ClassLayout& layout, int32_t& metadataId) {
+  if (metadataId == 0) {
+    metadataId = WriteClassRecord(objectId, layout);
+    return;
+  }
+  WriteByte(static_cast<uint8_t>(RecordType::ClassWithId));
+  WriteInt32(objectId);
+  WriteInt32(metadataId);
 }
 
 void Writer::BeginArray(int32_t objectId, int32_t length, const MemberType& elementType) {

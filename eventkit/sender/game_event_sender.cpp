@@ -7,11 +7,13 @@
 #include "engine/platform/sdks.h"
 #include "eventkit/config/publishing_config.h"
 #include "eventkit/sender/query.h"
+#include "eventkit/sender/store_writer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 
 namespace eventkit {
@@ -52,8 +54,9 @@ void GameEventSender::Init(bool isRelease) {
 
   _installationIdProvider.emplace();
   _eventStorage.emplace();
-  _persistedEvents = _eventStorage->GetSavedEvents();
+  _persistedEvents = _eventStorage->GetSavedEvents(MaximumNumberOfEventsPersisted);
   _pendingEvents.clear();
+  _storeWriter = std::make_shared<StoreWriter>(*_eventStorage);
   _enabled = true;
 
   // Nothing waiting in memory is lost when the player leaves the game.
@@ -90,6 +93,7 @@ void GameEventSender::StartAttributionSdk() {
 void GameEventSender::OnDestroy() {
   eng::Application::pauseChanged().Unsubscribe(_pauseSub);
   eng::Application::quitting().Unsubscribe(_quitSub);
+  if (_enabled) KeepPendingEvents();
 }
 
 // [SECTION] sending
@@ -137,45 +141,84 @@ void GameEventSender::Enrich(Event::Builder& builder) {
 void GameEventSender::Persist(Event event) {
   if (_persistedEvents.size() >= MaximumNumberOfEventsPersisted) _persistedEvents.erase(_persistedEvents.begin());
   _persistedEvents.push_back(std::move(event));
-  _eventStorage->SaveEvents(_persistedEvents);
+  MarkStoreChanged();
 }
 
 void GameEventSender::ScheduleSendJob() {
   _sendJob.Stop();
-  _sendJob = StartRoutine(SendJob());
+  _sendJob = StartRoutine(SendJob(SendJobDebounceTime));
 }
 
-eng::Routine GameEventSender::SendJob() {
-  co_await eng::WaitForSeconds{SendJobDebounceTime};
+void GameEventSender::SendMoreLater(float wait) {
+  if (_sendJob.IsRunning()) return;  // an event's debounce will take them
+  if (_pendingEvents.empty() && _persistedEvents.empty()) return;
+  _sendJob = StartRoutine(SendJob(wait));
+}
+
+eng::Routine GameEventSender::SendJob(float wait) {
+  if (wait > 0) co_await eng::WaitForSeconds{wait};
+  _sendJob = {};
   if (!IsNetworkReachable()) co_return;
-  std::vector<Event> batch = std::move(_pendingEvents);
-  _pendingEvents.clear();
-  if (!_persistedEvents.empty()) {
-    for (auto& e : _persistedEvents) batch.push_back(std::move(e));
-    _persistedEvents.clear();
-    _eventStorage->SaveEvents(_persistedEvents);
-  }
+  if (!_inFlight.empty()) co_return;  // its answer sends what waits
+  // Stored events (older, or back from a failed post) go first, so they never pile up behind
+  // a stream of new ones; inside the batch the new ones lead, as they always have.
+  size_t limit = static_cast<size_t>(_batchLimit);
+  size_t fromStore = std::min(_persistedEvents.size(), limit);
+  size_t fromPending = std::min(_pendingEvents.size(), limit - fromStore);
+  std::vector<Event> batch;
+  batch.reserve(fromStore + fromPending);
+  std::move(_pendingEvents.begin(), _pendingEvents.begin() + static_cast<std::ptrdiff_t>(fromPending), std::back_inserter(batch));
+  _pendingEvents.erase(_pendingEvents.begin(), _pendingEvents.begin() + static_cast<std::ptrdiff_t>(fromPending));
+  std::move(_persistedEvents.begin(), _persistedEvents.begin() + static_cast<std::ptrdiff_t>(fromStore), std::back_inserter(batch));
+  _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.begin() + static_cast<std::ptrdiff_t>(fromStore));
   if (batch.empty()) co_return;
   std::string body = Event::ToJson(batch);
   if (!_isRelease) eng::Log::Info("[GameEventSender] send batch of: {} events.", batch.size());
-  size_t slot = _inFlight.size();
-  _inFlight.push_back(std::move(batch));
-  StartRoutine(Query::POST(_internalVykGameSettings->GetEventEndpoint(_isRelease), std::move(body),
-                           _internalVykGameSettings->XAppKey(), [this, slot](const Result& r) {
-                             std::vector<Event> sent = std::move(_inFlight[slot]);
-                             _inFlight[slot].clear();
-                             while (!_inFlight.empty() && _inFlight.back().empty()) _inFlight.pop_back();
-                             if (r.IsSuccess) return;
-                             if (IsRetryable(r)) {
-                               eng::Log::Warning("[GameEventSender] batch of {} events not delivered ({}); kept for the next batch",
-                                                 sent.size(), r.ErrorString);
-                               Requeue(std::move(sent));
-                             } else {
-                               eng::Log::Warning("[GameEventSender] the event service refused a batch of {} events ({}); dropped",
-                                                 sent.size(), r.ErrorString);
-                             }
-                           }));
-  _sendJob = {};
+  _inFlight = std::move(batch);
+  // The batch is on disk before it leaves: a process killed before the answer sends it again.
+  uint64_t ticket = SaveStoreNow();
+  StartRoutine(PostBatch(ticket, std::move(body)));
+}
+
+eng::Routine GameEventSender::PostBatch(uint64_t storeTicket, std::string body) {
+  co_await eng::WaitUntil{[this, storeTicket] { return _storeWriter->IsWritten(storeTicket); }};
+  LogStoreErrors();
+  co_await Query::POST(_internalVykGameSettings->GetEventEndpoint(_isRelease), std::move(body),
+                       _internalVykGameSettings->XAppKey(), [this](const Result& r) { OnBatchAnswered(r); });
+}
+
+void GameEventSender::OnBatchAnswered(const Result& r) {
+  std::vector<Event> sent = std::move(_inFlight);
+  _inFlight.clear();
+  if (r.IsSuccess) {
+    _failures = 0;
+    _batchLimit = MaximumEventsPerBatch;
+    MarkStoreChanged();  // a repeat after a kill before this rewrite is recognised by the service
+    SendMoreLater(0.0f);
+    return;
+  }
+  if (r.Status == 413 && sent.size() > 1) {
+    // Too large for the service: the same events go again in smaller requests.
+    _batchLimit = std::max(1, static_cast<int>(sent.size() / 2));
+    eng::Log::Warning("[GameEventSender] a batch of {} events was too large; sending at most {} per request", sent.size(),
+                      _batchLimit);
+    Requeue(std::move(sent));
+    SendMoreLater(0.0f);
+    return;
+  }
+  if (IsRetryable(r)) {
+    ++_failures;
+    float delay = std::min(MaximumRetryDelay, SendJobDebounceTime * static_cast<float>(1 << std::min(_failures - 1, 6)));
+    eng::Log::Warning("[GameEventSender] batch of {} events not delivered ({}); kept, trying again in {} s", sent.size(),
+                      r.ErrorString, delay);
+    Requeue(std::move(sent));
+    SendMoreLater(delay);
+    return;
+  }
+  eng::Log::Warning("[GameEventSender] the event service refused a batch of {} events ({}); dropped", sent.size(),
+                    r.ErrorString);
+  MarkStoreChanged();
+  SendMoreLater(0.0f);
 }
 
 void GameEventSender::Requeue(std::vector<Event> batch) {
@@ -185,14 +228,60 @@ void GameEventSender::Requeue(std::vector<Event> batch) {
   if (batch.size() > MaximumNumberOfEventsPersisted)
     batch.erase(batch.begin(), batch.end() - MaximumNumberOfEventsPersisted);
   _persistedEvents = std::move(batch);
-  _eventStorage->SaveEvents(_persistedEvents);
+  MarkStoreChanged();
 }
 
 void GameEventSender::KeepPendingEvents() {
-  if (!_enabled || _pendingEvents.empty()) return;
+  if (!_enabled) return;
   std::vector<Event> pending = std::move(_pendingEvents);
   _pendingEvents.clear();
   Requeue(std::move(pending));
+  FlushStore();
+}
+
+// [SECTION] the store
+
+void GameEventSender::MarkStoreChanged() {
+  if (!_storeJob.IsRunning()) _storeJob = StartRoutine(StoreJob());
+}
+
+eng::Routine GameEventSender::StoreJob() {
+  co_await eng::WaitForSecondsRealtime{SendJobDebounceTime};
+  _storeJob = {};
+  SaveStoreNow();
+  LogStoreErrors();
+}
+
+uint64_t GameEventSender::SaveStoreNow() {
+  _storeJob.Stop();
+  _storeJob = {};
+  // The file holds the batch on the wire and the stored events, at most the cap of them.
+  size_t total = _inFlight.size() + _persistedEvents.size();
+  size_t skip = total > MaximumNumberOfEventsPersisted ? total - MaximumNumberOfEventsPersisted : 0;
+  std::vector<Event> snapshot;
+  snapshot.reserve(total - skip);
+  for (const auto* list : {&_inFlight, &_persistedEvents})
+    for (const Event& e : *list) {
+      if (skip) {
+        --skip;
+        continue;
+      }
+      snapshot.push_back(e);
+    }
+  return _storeWriter->Save(std::move(snapshot));
+}
+
+void GameEventSender::FlushStore() {
+  if (!_storeWriter) return;
+  SaveStoreNow();
+  _storeWriter->Flush();
+  LogStoreErrors();
+}
+
+void GameEventSender::LogStoreErrors() {
+  if (!_storeWriter) return;
+  std::string error = _storeWriter->TakeError();
+  if (!error.empty()) eng::Log::Error("[GameEventSender] {}", error);
 }
 
 // [SECTION] small queries

@@ -1,6 +1,6 @@
 // The event sender: enriches every event with device identity, batches them with a 1.5 s
 // debounce, posts the batches to the event service, and keeps events in the offline store
-// while the device is offline or a post fails.
+// while the device is offline, while a batch waits for its answer, and after a failed post.
 #pragma once
 
 #include "engine/core/component.h"
@@ -42,6 +42,8 @@ class IGameEventSender {
   virtual void EnableTrackingTransparency(bool enabled) = 0;
 };
 
+class StoreWriter;
+
 enum class EnumLogLevel { disabled = 0, low = 1, high = 2 };
 
 /// The scene component that delivers the kit's events.
@@ -50,6 +52,10 @@ class GameEventSender : public eng::Behaviour, public IGameEventSender {
  public:
   static constexpr int MaximumNumberOfEventsPersisted = 500;
   static constexpr float SendJobDebounceTime = 1.5f;
+  /// The most events one request carries; the rest wait for the next, oldest first.
+  static constexpr int MaximumEventsPerBatch = 500;
+  /// The longest wait before a failed batch is tried again.
+  static constexpr float MaximumRetryDelay = 60.0f;
 
   /// Where Init takes the publishing configuration (the template hands in its core data's);
   /// by default a PublishingConfig of the scene, else the asset from the resource store.
@@ -74,6 +80,10 @@ class GameEventSender : public eng::Behaviour, public IGameEventSender {
   bool isSendJobWaiting() const { return _sendJob.IsRunning(); }
   const std::vector<Event>& persistedEvents() const { return _persistedEvents; }
   const std::vector<Event>& pendingEvents() const { return _pendingEvents; }
+  /// The batch on the wire, kept in the store until its answer says it was taken.
+  const std::vector<Event>& inFlightEvents() const { return _inFlight; }
+  /// Writes the store now and waits for the disk (pause, quit, tests).
+  void FlushStore();
 
   EnumLogLevel logLevel = EnumLogLevel::low;
 
@@ -84,10 +94,17 @@ class GameEventSender : public eng::Behaviour, public IGameEventSender {
   void Enrich(Event::Builder& builder);
   void Persist(Event event);
   void ScheduleSendJob();
-  eng::Routine SendJob();
+  eng::Routine SendJob(float wait);
+  eng::Routine PostBatch(uint64_t storeTicket, std::string body);
   void OnBatchAnswered(const Result& result);
+  void SendMoreLater(float wait);
   void Requeue(std::vector<Event> batch);
   void KeepPendingEvents();
+  // The store follows the lists a debounce window later, written off the main thread.
+  void MarkStoreChanged();
+  eng::Routine StoreJob();
+  uint64_t SaveStoreNow();
+  void LogStoreErrors();
   void StartAttributionSdk();
 
   std::shared_ptr<VykPublishingConfig> _internalVykGameSettings;
@@ -97,8 +114,11 @@ class GameEventSender : public eng::Behaviour, public IGameEventSender {
   std::optional<GameEventStorage> _eventStorage;
   std::vector<Event> _persistedEvents;
   std::vector<Event> _pendingEvents;
-  std::vector<std::vector<Event>> _inFlight;  // batches on the wire, until their answer
-  eng::RoutineHandle _sendJob;
+  std::vector<Event> _inFlight;  // the one batch on the wire, until its answer
+  std::shared_ptr<StoreWriter> _storeWriter;
+  eng::RoutineHandle _sendJob, _storeJob;
+  int _batchLimit = MaximumEventsPerBatch;  // halved while the service says a body is too large
+  int _failures = 0;                        // failed posts in a row, for the retry delay
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   ConfigProvider _configProvider;
   uint64_t _quitSub = 0, _pauseSub = 0;

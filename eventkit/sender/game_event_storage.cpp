@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "eventkit/nrbf/nrbf.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace eventkit {
@@ -69,37 +70,87 @@ std::string GameEventStorage::EventStorageFilePath() { return eng::Application::
 
 // [SECTION] encoding
 
+namespace {
+// Every layout of the stream, with its type names, made once: encoding only refers to them.
+struct Layouts {
+  nrbf::ClassLayout list, event, comparer;
+  nrbf::ClassLayout dict[3][2];  // per map type, without and with KeyValuePairs
+  nrbf::ClassLayout pair[3];
+  nrbf::MemberType eventElement;
+  nrbf::MemberType pairElement[3];
+
+  Layouts() {
+    using nrbf::MemberType;
+    using nrbf::PrimitiveType;
+    list = {ListName(),
+            {"_items", "_size", "_version"},
+            {MemberType::Class(kEventType + "[]", GameEventStorage::kLibraryName), MemberType::Primitive(PrimitiveType::Int32),
+             MemberType::Primitive(PrimitiveType::Int32)},
+            {}};
+    event = {kEventType, {}, {}, GameEventStorage::kLibraryName};
+    comparer = {kComparerName, {}, {}, {}};
+    eventElement = MemberType::Class(kEventType, GameEventStorage::kLibraryName);
+    for (int m = 0; m < 3; ++m) {
+      PrimitiveType vt = kMapTypes[m];
+      event.memberNames.push_back(kMapMembers[m]);
+      event.memberTypes.push_back(MemberType::SystemClass(DictionaryName(vt)));
+      // An empty reference Dictionary has no buckets and leaves KeyValuePairs out.
+      nrbf::ClassLayout d{DictionaryName(vt),
+                          {"Version", "Comparer", "HashSize"},
+                          {MemberType::Primitive(PrimitiveType::Int32), MemberType::SystemClass(kComparerName),
+                           MemberType::Primitive(PrimitiveType::Int32)},
+                          {}};
+      dict[m][0] = d;
+      d.memberNames.push_back("KeyValuePairs");
+      d.memberTypes.push_back(MemberType::SystemClass(KeyValuePairName(vt) + "[]"));
+      dict[m][1] = d;
+      pair[m] = {KeyValuePairName(vt), {"key", "value"}, {MemberType::String(), ValueMember(vt)}, {}};
+      pairElement[m] = MemberType::SystemClass(KeyValuePairName(vt));
+    }
+  }
+};
+
+const Layouts& TheLayouts() {
+  static const Layouts layouts;
+  return layouts;
+}
+
+size_t EncodedSizeHint(const std::vector<Event>& events) {
+  size_t n = 4096;
+  for (const Event& e : events) {
+    n += 64;
+    for (const auto& [k, v] : e.stringFields()) n += k.size() + v.size() + 24;
+    for (const auto& [k, v] : e.booleanFields()) n += k.size() + 16;
+    for (const auto& [k, v] : e.longFields()) n += k.size() + 24;
+  }
+  return n;
+}
+}  // namespace
+
 std::vector<uint8_t> GameEventStorage::Encode(const std::vector<Event>& events) {
-  using nrbf::MemberType;
-  using nrbf::PrimitiveType;
+  const Layouts& L = TheLayouts();
   nrbf::Writer w;
+  w.Reserve(EncodedSizeHint(events));
   const int32_t listId = w.NextId();
   w.Header(listId);
 
-  nrbf::ClassLayout list{ListName(),
-                         {"_items", "_size", "_version"},
-                         {MemberType::Class(kEventType + "[]", kLibraryName), MemberType::Primitive(PrimitiveType::Int32),
-                          MemberType::Primitive(PrimitiveType::Int32)},
-                         {}};
   const int32_t itemsId = w.NextId();
-  w.BeginClass(listId, list);
+  w.BeginClass(listId, L.list);
   w.Reference(itemsId);
   w.WriteInt32(static_cast<int32_t>(events.size()));
   w.WriteInt32(static_cast<int32_t>(events.size()));
 
   std::vector<int32_t> eventIds;
+  eventIds.reserve(events.size());
   for (size_t i = 0; i < events.size(); ++i) eventIds.push_back(w.NextId());
-  w.BeginArray(itemsId, static_cast<int32_t>(events.size()), MemberType::Class(kEventType, kLibraryName));
+  w.BeginArray(itemsId, static_cast<int32_t>(events.size()), L.eventElement);
   for (int32_t id : eventIds) w.Reference(id);
 
-  nrbf::ClassLayout eventLayout{kEventType, {}, {}, kLibraryName};
-  for (int m = 0; m < 3; ++m) {
-    eventLayout.memberNames.push_back(kMapMembers[m]);
-    eventLayout.memberTypes.push_back(MemberType::SystemClass(DictionaryName(kMapTypes[m])));
-  }
+  int32_t eventMeta = 0;
   std::vector<int32_t> mapIds;
+  mapIds.reserve(events.size() * 3);
   for (size_t i = 0; i < events.size(); ++i) {
-    w.BeginClass(eventIds[i], eventLayout);
+    w.BeginClass(eventIds[i], L.event, eventMeta);
     for (int m = 0; m < 3; ++m) {
       mapIds.push_back(w.NextId());
       w.Reference(mapIds.back());
@@ -108,21 +159,13 @@ std::vector<uint8_t> GameEventStorage::Encode(const std::vector<Event>& events) 
 
   // Objects go out in the order they were first referenced, as the reference serialiser does.
   int32_t comparerId = 0;
+  int32_t dictMeta[3][2] = {};
   std::vector<std::pair<int32_t, std::pair<size_t, int>>> pairArrays;  // id, (event, map)
+  pairArrays.reserve(events.size() * 3);
   for (size_t i = 0; i < events.size(); ++i) {
     for (int m = 0; m < 3; ++m) {
       size_t count = MapSize(events[i], m);
-      // An empty reference Dictionary has no buckets and leaves KeyValuePairs out.
-      nrbf::ClassLayout dict{DictionaryName(kMapTypes[m]),
-                             {"Version", "Comparer", "HashSize"},
-                             {MemberType::Primitive(PrimitiveType::Int32), MemberType::SystemClass(kComparerName),
-                              MemberType::Primitive(PrimitiveType::Int32)},
-                             {}};
-      if (count) {
-        dict.memberNames.push_back("KeyValuePairs");
-        dict.memberTypes.push_back(MemberType::SystemClass(KeyValuePairName(kMapTypes[m]) + "[]"));
-      }
-      w.BeginClass(mapIds[i * 3 + m], dict);
+      w.BeginClass(mapIds[i * 3 + m], L.dict[m][count ? 1 : 0], dictMeta[m][count ? 1 : 0]);
       w.WriteInt32(static_cast<int32_t>(count));
       if (!comparerId) comparerId = w.NextId();
       w.Reference(comparerId);
@@ -133,17 +176,16 @@ std::vector<uint8_t> GameEventStorage::Encode(const std::vector<Event>& events) 
       }
     }
   }
-  if (comparerId) w.BeginClass(comparerId, nrbf::ClassLayout{kComparerName, {}, {}, {}});
+  if (comparerId) w.BeginClass(comparerId, L.comparer);
 
+  int32_t pairMeta[3] = {};
   for (const auto& [arrayId, where] : pairArrays) {
     const Event& e = events[where.first];
     int m = where.second;
-    PrimitiveType vt = kMapTypes[m];
-    nrbf::ClassLayout pair{KeyValuePairName(vt), {"key", "value"}, {MemberType::String(), ValueMember(vt)}, {}};
     auto count = static_cast<int32_t>(MapSize(e, m));
-    w.BeginArray(arrayId, count, MemberType::SystemClass(KeyValuePairName(vt)));
+    w.BeginArray(arrayId, count, L.pairElement[m]);
     auto element = [&](const std::string& key) {
-      w.BeginClass(w.NextId(), pair);
+      w.BeginClass(w.NextId(), L.pair[m], pairMeta[m]);
       w.ObjectString(w.NextId(), key);
     };
     if (m == 0)
@@ -154,7 +196,7 @@ std::vector<uint8_t> GameEventStorage::Encode(const std::vector<Event>& events) 
       for (const auto& [k, v] : e.longFields()) element(k), w.WriteInt64(v);
   }
   w.MessageEnd();
-  return w.bytes();
+  return w.TakeBytes();
 }
 
 // [SECTION] decoding
@@ -162,8 +204,18 @@ std::vector<uint8_t> GameEventStorage::Encode(const std::vector<Event>& events) 
 namespace {
 [[noreturn]] void Bad(const std::string& why) { throw nrbf::FormatError("not an event list: " + why); }
 
+// Counts the text that decoding makes, and stops at the stream's budget.
+struct Budget {
+  size_t left;
+  const std::string& Take(const std::string& text) {
+    if (text.size() > left) Bad("it decodes to far more than the file holds");
+    left -= text.size();
+    return text;
+  }
+};
+
 template <class V>
-FieldList<V> ReadMap(const nrbf::Document& doc, const nrbf::Value* member, const char* name) {
+FieldList<V> ReadMap(const nrbf::Document& doc, const nrbf::Value* member, const char* name, Budget& budget) {
   FieldList<V> out;
   if (!member) Bad(std::string("missing ") + name);
   if (member->isNull()) return out;
@@ -180,10 +232,11 @@ FieldList<V> ReadMap(const nrbf::Document& doc, const nrbf::Value* member, const
     const nrbf::Value* v = kv ? kv->Member("value") : nullptr;
     const std::string* key = k ? doc.StringAt(*k) : nullptr;
     if (!key || !v) Bad(std::string(name) + " holds an entry without a text key");
+    budget.Take(*key);
     if constexpr (std::is_same_v<V, std::string>) {
       const std::string* text = doc.StringAt(*v);
       if (!text) Bad("text field " + *key + " has no text value");
-      out.emplace_back(*key, *text);
+      out.emplace_back(*key, budget.Take(*text));
     } else {
       const nrbf::Primitive* p = v->primitive();
       if constexpr (std::is_same_v<V, bool>) {
@@ -199,7 +252,7 @@ FieldList<V> ReadMap(const nrbf::Document& doc, const nrbf::Value* member, const
 }
 }  // namespace
 
-std::vector<Event> GameEventStorage::Decode(const std::vector<uint8_t>& bytes) {
+std::vector<Event> GameEventStorage::Decode(const std::vector<uint8_t>& bytes, size_t maxEvents) {
   nrbf::Document doc = nrbf::Read(bytes);
   const auto* list = std::get_if<nrbf::ClassObject>(doc.Root());
   if (!list || list->layout->name.rfind("System.Collections.Generic.List`1", 0) != 0) Bad("the root is not a List");
@@ -212,13 +265,17 @@ std::vector<Event> GameEventStorage::Decode(const std::vector<uint8_t>& bytes) {
   if (count == 0) return out;
   const nrbf::ArrayObject* array = doc.ArrayAt(*items);
   if (!array || count < 0 || static_cast<uint64_t>(count) > array->elements.size()) Bad("_size does not fit _items");
-  for (int64_t i = 0; i < count; ++i) {
+  // The oldest go first when there are more than we keep, as they would have when stored.
+  int64_t first = static_cast<uint64_t>(count) > maxEvents ? count - static_cast<int64_t>(maxEvents) : 0;
+  Budget budget{MaxDecodedBytes(bytes.size())};
+  out.reserve(static_cast<size_t>(count - first));
+  for (int64_t i = first; i < count; ++i) {
     const nrbf::ClassObject* e = doc.ClassAt(array->elements[static_cast<size_t>(i)]);
     if (!e || e->layout->name != kEventType) Bad("item " + std::to_string(i) + " is not an Event");
     try {
-      out.emplace_back(ReadMap<std::string>(doc, e->Member("_stringFields"), "_stringFields"),
-                       ReadMap<bool>(doc, e->Member("_booleanFields"), "_booleanFields"),
-                       ReadMap<int64_t>(doc, e->Member("_longFields"), "_longFields"));
+      out.emplace_back(ReadMap<std::string>(doc, e->Member("_stringFields"), "_stringFields", budget),
+                       ReadMap<bool>(doc, e->Member("_booleanFields"), "_booleanFields", budget),
+                       ReadMap<int64_t>(doc, e->Member("_longFields"), "_longFields", budget));
     } catch (const EventKitError& err) {
       Bad(err.what());
     }
@@ -228,12 +285,13 @@ std::vector<Event> GameEventStorage::Decode(const std::vector<uint8_t>& bytes) {
 
 // [SECTION] file
 
-std::vector<Event> GameEventStorage::GetSavedEvents() {
+std::vector<Event> GameEventStorage::GetSavedEvents(size_t maxEvents) {
+  eng::Files::RemoveStaleTemporaries(path_);
   if (!eng::Files::Exists(path_)) return {};
   std::string why;
   if (auto bytes = eng::Files::ReadBytes(path_)) {
     try {
-      return Decode(*bytes);
+      return Decode(*bytes, maxEvents);
     } catch (const nrbf::FormatError& e) {
       why = e.what();
     }

@@ -8,9 +8,11 @@
 #include "engine/tween/tween.h"
 #include "race/actors/person_manager.h"
 #include "race/flow/zone.h"
+#include "race/flow/zone_trigger.h"
 #include "race/money/money_pickup.h"
 #include "race/money/player_wallet.h"
 #include "race/money/toll.h"
+#include "race/physics_layers.h"
 
 namespace race {
 
@@ -40,6 +42,7 @@ void AiController::Start() {
 void AiController::OnZoneTrigger(Zone* zone, PersonManager* player) {
   if (!zone || !player || player != Manager.get()) return;
   _toll = zone->GetPlayerToll(player);
+  _zoneEntryZ = zone->ZoneTrigger ? zone->ZoneTrigger->transform().position().z : kNoZoneEntry;
   if (_toll) _bankingStrategy = BankingStrategyFor(_toll->RemainingPrice(), eng::Random::value());
 }
 
@@ -50,7 +53,10 @@ MoneyPickup* AiController::NearestPickup() const {
   const int mine = Manager ? Manager->FilterId : 0;
   MoneyPickup* best = nullptr;
   float bestDistance = 0.0f;
-  for (eng::Collider* c : eng::Physics::OverlapSphere(here, _searchRadius)) {
+  // Only the layers a pickup's colliders sit on: the ground, walls and ramps under the sphere
+  // cost the query most of its time and never hold a pickup.
+  constexpr int kPickupLayers = (1 << Layers::Triggers) | (1 << Layers::Pickups);
+  for (eng::Collider* c : eng::Physics::OverlapSphere(here, _searchRadius, kPickupLayers)) {
     auto* pickup = c ? c->GetComponentInParent<MoneyPickup>() : nullptr;
     if (!pickup) continue;
     const int id = pickup->FilterId();
@@ -67,9 +73,17 @@ MoneyPickup* AiController::NearestPickup() const {
 }
 
 bool AiController::Reachable(const eng::Vec3& p) const {
-  // Money past the own closed gate, or hanging in the air over a ramp, cannot be reached on
-  // foot: heading for it would keep the opponent pushing on its gate or circling below it.
-  if (Toll* toll = _toll.get(); toll && !toll->IsOpen() && p.z > toll->transform().position().z) return false;
+  // Money on the other side of the own closed gate, or hanging in the air over a ramp, cannot
+  // be reached on foot: heading for it would keep the opponent pushing on its gate or circling
+  // below it. A catch-up leaves an opponent past its gate, so the sides are compared.
+  if (Toll* toll = _toll.get(); toll && !toll->IsOpen()) {
+    const float gate = toll->transform().position().z;
+    if ((p.z > gate) != (transform().position().z > gate)) return false;
+  }
+  // Money behind the zone it has entered lies over the sea or in the zone before: chasing it
+  // leads an opponent off the beach into the water, where no money of its zone is in sight and
+  // its random legs take minutes to bring it back.
+  if (p.z < _zoneEntryZ - kBehindEntry) return false;
   return p.y - transform().position().y <= kReachAbove;
 }
 
@@ -223,6 +237,7 @@ void AiController::Reset() {
   _reachedTarget = false;
   // The gates are dealt out anew on a reset: the old one may belong to someone else now.
   _toll.reset();
+  _zoneEntryZ = kNoZoneEntry;
   StickmanController::Reset();
 }
 

@@ -51,9 +51,11 @@ class AiController : public StickmanController {
   void TryAvoid(bool tryAgainWithSameTarget);
   /// How far above its feet a pickup may hang and still be taken on foot.
   static constexpr float kReachAbove = 2.5f;
+  /// How far behind its zone's entrance a pickup may lie and still be taken (the beach).
+  static constexpr float kBehindEntry = 4.0f;
 
   /// The nearest pickup of this racer's colour or neutral within the search radius that it can
-  /// reach (not past its closed gate, not high above it), or nullptr.
+  /// reach (not past its closed gate, not behind its zone, not high above it), or nullptr.
   MoneyPickup* NearestPickup() const;
 
   void Start() override;
@@ -89,6 +91,9 @@ class AiController : public StickmanController {
   TargetType _typeBeforeAvoid = TargetType::None;
   int32_t _bankingStrategy = 50;
   eng::ObjectRef<Toll> _toll;
+  static constexpr float kNoZoneEntry = -1e9f;
+  /// Where the zone it entered last begins (its entrance trigger), along z.
+  float _zoneEntryZ = kNoZoneEntry;
   bool _reachedTarget = false;
   bool _zoneListening = false;
   int cheatRequests_ = 0;

@@ -160,6 +160,7 @@ void StickmanController::Dash() {
     if (IsHuman()) HapticController::Haptic(eng::HapticType::MediumImpact, 0.0f);
     SetAnimSpeed(MoveSpeed() / 3.0f);
     if (_body) _body->AddForce(eng::Vec3(0, 10, 0), eng::ForceMode::VelocityChange);
+    _hopPending = true;
   } else if (_dashFactor < 2.0f) {
     _followUpDive = true;
   }
@@ -192,6 +193,7 @@ void StickmanController::Reset() {
   _dashFactor = 1.0f;
   _stunFactor = 1.0f;
   _followUpDive = false;
+  _hopPending = false;
   transform().SetLocalPosition(eng::Vec3(0.0f));
   transform().SetLocalRotation(eng::kIdentity);
   if (auto* a = animator()) a->transform().SetLocalPositionAndRotation(eng::Vec3(0.0f), eng::kIdentity);
@@ -208,7 +210,9 @@ void StickmanController::Drive(float speed) {
   eng::Vec3 f = transform().forward();
   f.y = 0.0f;
   f = eng::Normalized(f);
-  eng::Vec3 change(-v.x, Dashing() ? -v.y : 0.0f, -v.z);
+  // A dash cancels vertical speed, but only after its hop has lifted the body for one step.
+  eng::Vec3 change(-v.x, Dashing() && !_hopPending ? -v.y : 0.0f, -v.z);
+  _hopPending = false;
   _body->AddForce(change + f * speed, eng::ForceMode::VelocityChange);
 }
 

@@ -73,6 +73,8 @@ class StickmanController : public eng::Behaviour {
   float _stunFactor = 1.0f;
   float _turnSpeed = 2.0f;
   bool _followUpDive = false;
+  /// A dash's upward push waiting for the physics step that lifts the body.
+  bool _hopPending = false;
   eng::ObjectRef<eng::Rigidbody> _body;
 };
 

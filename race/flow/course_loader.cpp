@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/material.h"
+#include "race/flow/json_numbers.h"
 #include "race/physics_layers.h"
 
 #include <nlohmann/json.hpp>
@@ -15,17 +16,18 @@ using nlohmann::json;
 
 eng::Vec3 Vec3Of(const json& j) {
   if (!j.is_array() || j.size() != 3) throw std::runtime_error("expected [x, y, z], got " + j.dump());
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+  return {NumberFrom<float>(j.at(0), "x"), NumberFrom<float>(j.at(1), "y"), NumberFrom<float>(j.at(2), "z")};
 }
 
 eng::Color ColorOf(const json& j) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw std::runtime_error("expected [r, g, b(, a)], got " + j.dump());
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() == 4 ? j.at(3).get<float>() : 1.0f};
+  return {NumberFrom<float>(j.at(0), "r"), NumberFrom<float>(j.at(1), "g"), NumberFrom<float>(j.at(2), "b"),
+          j.size() == 4 ? NumberFrom<float>(j.at(3), "a") : 1.0f};
 }
 
 template <class T>
 void Read(const json& j, const char* key, T& out) {
-  if (auto it = j.find(key); it != j.end()) out = it->get<T>();
+  ReadField(j, key, out);
 }
 
 GateRowLayout GatesOf(const json& j) {
@@ -45,7 +47,10 @@ SeaLayout SeaOf(const json& j) {
   Read(j, "zEnd", s.zEnd);
   Read(j, "waterY", s.waterY);
   Read(j, "oneWayWallZ", s.oneWayWallZ);
-  if (auto it = j.find("rampZ"); it != j.end()) s.rampZ = it->get<std::vector<float>>();
+  if (auto it = j.find("rampZ"); it != j.end()) {
+    if (!it->is_array()) throw std::runtime_error("rampZ must be a list of numbers");
+    for (const json& z : *it) s.rampZ.push_back(NumberFrom<float>(z, "rampZ"));
+  }
   if (s.zEnd <= s.zStart) throw std::runtime_error("a sea must end after it starts: " + j.dump());
   return s;
 }
@@ -115,6 +120,10 @@ std::optional<CourseLayout> CourseLayoutFromJson(const json& j) {
 
 std::shared_ptr<PlayerVisualData> ColourFromJson(const json& j, const std::string& what) {
   auto d = std::make_shared<PlayerVisualData>();
+  if (!j.is_object()) {
+    eng::Log::Error("Colour asset {0} is bad: not an object; defaults used", what);
+    return ColourFromJson(json::object(), what);
+  }
   try {
     Read(j, "name", d->name);
     auto material = [&](const char* key) -> std::shared_ptr<eng::Material> {
@@ -133,7 +142,9 @@ std::shared_ptr<PlayerVisualData> ColourFromJson(const json& j, const std::strin
     if (d->FilterLayer < 0 || d->FilterLayer > 31 || d->BlockerLayer < 0 || d->BlockerLayer > 31)
       throw std::runtime_error("layers must lie in 0..31");
   } catch (const std::exception& e) {
-    eng::Log::Error("Colour asset {0} is bad: {1}", what, e.what());
+    // Refused whole: a half-read asset could lack its materials.
+    eng::Log::Error("Colour asset {0} is bad, defaults used: {1}", what, e.what());
+    return ColourFromJson(json::object(), what);
   }
   return d;
 }

@@ -59,8 +59,10 @@ Zone* BuildZone(const CourseAssets& assets, const ZoneLayout& layout, eng::Trans
   BuildGround(assets, layout, &go->transform());
   if (layout.zoneIndex > 0) BuildBeach(assets.layout, layout.zStart, layout.sea.waterY, &go->transform());
 
-  auto* trigger = TriggerBox("ZoneTrigger", &go->transform(), eng::Vec3(0, 1.0f, layout.triggerZ),
-                             eng::Vec3(assets.layout.width, 2.0f, 1.0f));
+  // Tall and deep: a boat thrown off the last ramp passes high over the entrance, and a dashing
+  // boat covers almost a unit per physics step; a missed entrance keeps its racer in the boat.
+  auto* trigger = TriggerBox("ZoneTrigger", &go->transform(), eng::Vec3(0, 5.0f, layout.triggerZ),
+                             eng::Vec3(assets.layout.width, 12.0f, 2.0f));
   zone->ZoneTrigger = trigger->AddComponent<ZoneTrigger>();
 
   Tolls* tolls = BuildGateRow(assets, layout.gates, layout.zoneIndex, &go->transform());

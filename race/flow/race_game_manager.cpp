@@ -64,6 +64,8 @@ eng::Vec3 RaceGameManager::PosChar() const {
   return human->StickmanController ? human->StickmanController->transform().position() : human->transform().position();
 }
 
+int RaceGameManager::SavedLevelNumber() const { return SessionInfo::Instance().LevelNumber; }
+
 void RaceGameManager::StartNewGame() {
   _resultSinceNewGame = false;
   if (tpl::CoreGameManager* frame = Frame()) frame->OnNewGame();
@@ -113,13 +115,16 @@ tpl::BaseUIManager* RaceGameManager::GetUIManager() {
   return UIManager.get();
 }
 
-RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit) {
+RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit) {
   auto* manager = eng::GameObject::Create("RaceGameManager")->AddComponent<RaceGameManager>();
   // The camera manager first: the frame's culling aims at its camera.
   auto* camera = eng::GameObject::Create("CameraManager")->AddComponent<RaceCameraManager>();
   camera->CamCurrent = eng::Camera::main();
   manager->CameraManager = camera;
-  tpl::BuildTemplateFrame({.gameManagerSpecific = manager, .eventKit = std::move(kit)});
+  tpl::BuildTemplateFrame({.gameManagerSpecific = manager,
+                           .eventKit = std::move(kit),
+                           .buildEventKit = buildEventKit,
+                           .savedLevel = manager});
   return manager;
 }
 

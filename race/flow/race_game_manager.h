@@ -2,6 +2,7 @@
 // player plays, where the human is, and the calls the race's flow makes into the frame.
 #pragma once
 
+#include "eventkit/manager/event_sources.h"
 #include "race/flow/race_component.h"
 #include "race/flow/template_frame.h"
 #include "template/frame/base_game_manager.h"
@@ -11,7 +12,7 @@ namespace race {
 
 class RaceCameraManager;
 
-class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
+class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame, public eventkit::SavedLevelSource {
   RACE_COMPONENT(RaceGameManager)
  public:
   void Awake() override;
@@ -35,6 +36,8 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
   /// The player plays once the frame has loaded: the start-up's own load and reset are not play.
   bool IsPlayerPlaying() const override;
   eng::Vec3 PosChar() const override;
+  /// The race's saved level: a result is told before the race moves its number on.
+  int SavedLevelNumber() const override;
 
   // [SECTION] the race's calls
   void OnNewGame() override;
@@ -55,7 +58,7 @@ class RaceGameManager : public tpl::BaseGameManager, public TemplateFrame {
 };
 
 /// The template's root for the race's scene, with a RaceGameManager as its game-specific
-/// manager; the kit's parts as given.
-RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit);
+/// manager; the kit's parts as given, or the kit's own objects behind them with `buildEventKit`.
+RaceGameManager* BuildRaceTemplateFrame(tpl::EventKitParts kit, bool buildEventKit = false);
 
 }  // namespace race

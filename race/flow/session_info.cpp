@@ -9,6 +9,7 @@
 #include "race/flow/template_frame.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace race {
 
@@ -43,6 +44,7 @@ SessionInfo::~SessionInfo() {
 
 void SessionInfo::Load() {
   const std::string path = SavePath();
+  eng::Files::RemoveStaleTemporaries(path);
   if (eng::Files::Exists(path)) {
     std::string error = "the file cannot be read";
     auto bytes = eng::Files::ReadBytes(path);
@@ -51,8 +53,14 @@ void SessionInfo::Load() {
     if (loaded) {
       PlayerData = *loaded;
       holdsRecord_ = true;
+      ClampLoaded(path);
     } else {
-      eng::Log::Warning("Error loading file: {0}", error);
+      // Kept beside the new one for a look later; the next save would otherwise overwrite it.
+      const std::string aside = path + ".unreadable";
+      std::error_code ec;
+      std::filesystem::rename(path, aside, ec);
+      eng::Log::Warning("Error loading file: {0} ({1}); the game starts from level 1{2}", error, path,
+                        ec ? ", and the next save replaces the file" : ", the damaged file is kept as " + aside);
     }
   }
   if (!holdsRecord_) {
@@ -60,6 +68,19 @@ void SessionInfo::Load() {
     holdsRecord_ = true;
   }
   LevelNumber = PlayerData.LevelReached;
+}
+
+void SessionInfo::ClampLoaded(const std::string& path) {
+  // A well-formed file can still hold what the game never writes; a negative level would show
+  // as "LEVEL -2".
+  if (PlayerData.LevelReached < 0) {
+    eng::Log::Warning("Save file {0} holds level {1}; starting from level 1", path, PlayerData.LevelReached);
+    PlayerData.LevelReached = 0;
+  }
+  if (PlayerData.Coins < 0) {
+    eng::Log::Warning("Save file {0} holds {1} coins; counting from 0", path, PlayerData.Coins);
+    PlayerData.Coins = 0;
+  }
 }
 
 void SessionInfo::Save() {

@@ -53,6 +53,8 @@ class SessionInfo {
   void ApplySavedState() {}
 
  private:
+  /// Values a well-formed file may hold but the game never writes, set to 0 with a warning.
+  void ClampLoaded(const std::string& path);
   SessionInfo();
   void OnResult(bool success);
   void OnPlay();

@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
+#include "race/flow/json_numbers.h"
+
 #include <nlohmann/json.hpp>
 
 namespace race {
@@ -13,12 +15,13 @@ int32_t Draw(const IntRange& r) { return eng::Random::RangeInclusive(r.first, r.
 void ReadRange(const nlohmann::json& j, const char* key, IntRange& out) {
   if (!j.contains(key)) return;
   const auto& v = j.at(key);
-  out.first = v.at(0).get<int32_t>();
-  out.second = v.at(1).get<int32_t>();
+  if (!v.is_array() || v.size() != 2) throw std::runtime_error(std::string(key) + " must be [min, max]");
+  out.first = NumberFrom<int32_t>(v.at(0), key);
+  out.second = NumberFrom<int32_t>(v.at(1), key);
 }
 template <class T>
 void ReadValue(const nlohmann::json& j, const char* key, T& out) {
-  if (j.contains(key)) out = j.at(key).get<T>();
+  ReadField(j, key, out);
 }
 }  // namespace
 

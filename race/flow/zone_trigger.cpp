@@ -23,9 +23,12 @@ void ZoneTrigger::Enter(PersonManager* player) {
   MoneyPickupDistributor* d = MoneyPickupDistributor::Instance();
   if (!d) return;
   const eng::Vec3 at = transform().position();
-  for (int i = 0; i < 15; ++i)
-    d->SpawnExtra(at + eng::Vec3(eng::Random::Range(-12.0f, 12.0f), 0, eng::Random::Range(25.0f, 100.0f)),
-                  eng::Vec3(0, -1, 0), 4.0f);
+  for (int i = 0; i < 15; ++i) {
+    // One draw per statement: the order of arguments is the compiler's choice.
+    const float x = eng::Random::Range(-12.0f, 12.0f);
+    const float z = eng::Random::Range(25.0f, 100.0f);
+    d->SpawnExtra(at + eng::Vec3(x, 0, z), eng::Vec3(0, -1, 0), 4.0f);
+  }
 }
 
 }  // namespace race

@@ -75,14 +75,14 @@ void MoneyFx::Transfer(const eng::Vec3& from, const eng::Vec3& to, const std::sh
   if (!d) return;
   if (data && data->DiamondMaterial)
     if (auto* r = d->GetComponentInChildren<eng::MeshRenderer>(true)) r->SetSharedMaterial(data->DiamondMaterial);
-  // A diamond taken over while still flying drops its old flight.
+  // A diamond taken over while still flying drops its old flight: the flights are known by their diamond.
   eng::Tweens::Kill(d);
   d->transform().SetPosition(from);
   d->transform().SetLocalScale(eng::Vec3(1.0f));
   d->SetActive(true);
   eng::ObjectRef<eng::GameObject> ref(d);
   eng::Sequence s = eng::Tweens::NewSequence();
-  s.SetLink(d);
+  s.SetId(d);
   s.Append(eng::Tweens::Move(d->transform(), to, 0.33f).SetEase(eng::Ease::InOutSine));
   s.Insert(0.0f, eng::Tweens::Scale(d->transform(), 1.0f, 0.0825f).SetEase(eng::Ease::Linear));
   s.Insert(0.2475f, eng::Tweens::Scale(d->transform(), 0.0f, 0.0825f).SetEase(eng::Ease::Linear));
@@ -129,7 +129,7 @@ void MoneyFx::Collect(int count, const eng::Vec3& startPos, const eng::Vec3& end
     d->transform().SetLocalScale(eng::Vec3(1.0f));
     d->SetActive(true);
     eng::Sequence s = eng::Tweens::NewSequence();
-    s.SetLink(d);
+    s.SetId(d);
     s.Append(eng::Tweens::Move(d->transform(), startPos + offset, t1));
     s.AppendCallback([] { HapticController::Haptic(eng::HapticType::LightImpact, 0.0f); });
     s.Append(eng::Tweens::Move(d->transform(), endPos, 1.0f - t2));

@@ -70,7 +70,7 @@ void UiCollectFx::Collect(int, const eng::Vec3& startPos, const eng::Vec3& endPo
     unit->transform().SetLocalScale(eng::Vec3(1.0f));
     unit->SetActive(true);
     eng::Sequence s = eng::Tweens::NewSequence();
-    s.SetLink(unit.get());
+    s.SetId(unit.get());
     s.Append(eng::Tweens::Move(unit->transform(), startPos + eng::Vec3(o, 0), t1));
     s.AppendCallback([] { HapticController::Haptic(eng::HapticType::LightImpact, 0.0f); });
     s.Append(eng::Tweens::Move(unit->transform(), endPos, 1.0f - t2));

@@ -22,6 +22,8 @@
 #include "race/screens/toggle_sprite_swap.h"
 #include "race/screens/tutorial_ui.h"
 
+#include <fmt/format.h>
+
 namespace race {
 
 using namespace Look2D;
@@ -285,7 +287,7 @@ GameScreens BuildGameScreens(const GameScreensOptions& options) {
   {
     eng::ObjectRef<ui::Text> rewardRef(reward);
     GameEventManager::OnResult.Subscribe(reward, [rewardRef](bool) {
-      if (rewardRef) rewardRef->text = "+" + std::to_string(Tweakables::Current().CoinsPerLevelBase);
+      if (rewardRef) rewardRef->text = fmt::format("+{}", Tweakables::Current().CoinsPerLevelBase);
     });
   }
   PanelParts lose = MakePanel("FailPanel", root, "SO CLOSE!", kOrange, "Someone crossed the line first:", "TRY AGAIN",

@@ -6,13 +6,47 @@
 #include "race/flow/game_event_manager.h"
 #include "race/flow/player_tracker.h"
 #include "race/money/player_wallet.h"
+#include "template/frame/core_game_manager.h"
+#include "template/services/save_manager.h"
+#include "template/services/sound_manager.h"
 
 namespace race {
 
 RACE_COMPONENT_DEFINE(GameSounds)
 
+namespace {
+// The template's frame once its start-up has made the save manager's options, else nullptr.
+tpl::CoreGameManager* LoadedFrame() {
+  tpl::CoreGameManager* game = tpl::CoreGameManager::Instance();
+  return game && game->hasGameLoaded() && game->SaveManager ? game : nullptr;
+}
+
+float EffectsVolume() {
+  if (tpl::CoreGameManager* game = LoadedFrame()) return game->SaveManager->VolumeSFX();
+  // Before the frame is up, the same stored value it will read.
+  return eng::PlayerPrefs::GetFloat(tpl::SaveManager::keySaveVolumeSFX, 0.5f);
+}
+
+void SetEffectsVolume(float v) {
+  if (tpl::CoreGameManager* game = LoadedFrame(); game && game->SoundManager) {
+    game->SoundManager->OnChangeVolumeSFX(v);
+    return;
+  }
+  // The frame's start-up reads this and gives it to the mixer.
+  eng::PlayerPrefs::SetFloat(tpl::SaveManager::keySaveVolumeSFX, v);
+  eng::PlayerPrefs::Save();
+}
+}  // namespace
+
+void GameSounds::MigrateOldSwitch() {
+  if (!eng::PlayerPrefs::HasKey(kPrefsKey)) return;
+  if (eng::PlayerPrefs::GetInt(kPrefsKey, 1) == 0) SetEffectsVolume(0.0f);
+  eng::PlayerPrefs::DeleteKey(kPrefsKey);
+  eng::PlayerPrefs::Save();
+}
+
 void GameSounds::Awake() {
-  _soundOn = eng::PlayerPrefs::GetInt(kPrefsKey, 1) != 0;
+  MigrateOldSwitch();
   GameEventManager::OnResult.Subscribe(this, [this](bool win) {
     if (win)
       Play("win", WinSound);
@@ -21,14 +55,19 @@ void GameSounds::Awake() {
   });
 }
 
+bool GameSounds::soundOn() const { return EffectsVolume() > 0.0f; }
+
 void GameSounds::SetSoundOn(bool on) {
-  _soundOn = on;
-  eng::PlayerPrefs::SetInt(kPrefsKey, on ? 1 : 0);
+  const float now = EffectsVolume();
+  if (on == (now > 0.0f)) return;
+  if (!on) _volumeBeforeOff = now;
+  SetEffectsVolume(on ? _volumeBeforeOff : 0.0f);
 }
 
 void GameSounds::Play(const std::string& clip, bool enabled, float volume) {
-  if (!_soundOn || !enabled) return;
+  if (!enabled || !soundOn()) return;
   _played.push_back(clip);
+  if (_played.size() > kRecentPlayed) _played.pop_front();
   if (Player) Player(clip, volume);
 }
 

@@ -1,5 +1,7 @@
 // The race's sound effects: pickup, payment, dash, boarding, win, lose and button clicks, each
-// behind its own switch and all behind the player's sound switch (saved in the preferences).
+// behind its own switch and all behind the player's sound switch. The switch is the template's
+// effects volume: off is volume 0, which also mutes the mixer group every sound effect (the
+// race's and the template's) plays through, so the two can never disagree.
 // Sounds go to a player function, so the race library does not need the audio module: the game
 // hands in one that plays through an AudioSource (game_sounds_audio.h); without one, the
 // requests are only recorded (headless runs and tests).
@@ -8,6 +10,7 @@
 #include "race/flow/race_component.h"
 #include "race/flow/scene_singleton.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ using SoundPlayer = std::function<void(const std::string& clip, float volume)>;
 class GameSounds : public SceneSingleton<GameSounds> {
   RACE_COMPONENT(GameSounds)
  public:
-  /// Preferences key of the player's sound switch (1 on, 0 off).
+  /// Preferences key of the race's former sound switch (1 on, 0 off): read once, then removed.
   static constexpr const char* kPrefsKey = "race_sound_on";
 
   SoundPlayer Player;
@@ -35,27 +38,32 @@ class GameSounds : public SceneSingleton<GameSounds> {
   bool LoseSound = true;
   bool ButtonSound = true;
 
-  /// Reads the player's switch and listens to the hub's results.
+  /// Carries over the former switch and listens to the hub's results.
   void Awake() override;
   /// Watches the human's dash and boat.
   void Update() override;
 
-  /// The player's switch, saved at once.
-  bool soundOn() const { return _soundOn; }
+  /// The player's switch: the effects volume is above 0. Turning it on brings back the volume
+  /// it had before it was turned off (full volume when unknown); saved at once.
+  bool soundOn() const;
   void SetSoundOn(bool on);
+  /// A former "sound off" choice becomes effects volume 0; the old key goes.
+  static void MigrateOldSwitch();
   /// Plays `clip` when the master switch is on; `enabled` is the sound's own switch.
   void Play(const std::string& clip, bool enabled = true, float volume = 1.0f);
   void OnButton() { Play("button", ButtonSound, 0.7f); }
-  /// Every clip asked for and played, in order (what a headless run would have heard).
-  const std::vector<std::string>& played() const { return _played; }
+  /// The most recent clips asked for and played, in order (what a headless run would have
+  /// heard lately; a ring, so a long run does not grow).
+  const std::deque<std::string>& played() const { return _played; }
+  static constexpr size_t kRecentPlayed = 256;
 
  private:
   void Follow(PersonManager* human);
   eng::ObjectRef<PersonManager> _human;
-  bool _soundOn = true;
+  float _volumeBeforeOff = 1.0f;
   bool _wasDashing = false;
   bool _wasOnBoat = false;
-  std::vector<std::string> _played;
+  std::deque<std::string> _played;
 };
 
 }  // namespace race

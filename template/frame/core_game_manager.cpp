@@ -8,6 +8,8 @@
 #include "engine/core/time.h"
 #include "eventkit/device/device.h"
 #include "eventkit/sessions/session_pinger.h"
+#include "eventkit/strategies/advancement_event_manager.h"
+#include "eventkit/strategies/fps_manager.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/loader.h"
 #include "template/frame/scene_loader.h"
@@ -36,6 +38,7 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       CurveManager(o.CurveManager),
       TransitionManager(o.TransitionManager),
       CullingManager(o.CullingManager),
+      _fpsManager(o._fpsManager),
       EventKit(o.EventKit),
       GameMode(o.GameMode) {}
 
@@ -52,6 +55,11 @@ void CoreGameManager::Start() {
 
 void CoreGameManager::OnDestroy() {
   if (_instance.get() == this) _instance.reset();
+  // The kit's timed parts go while their routine launcher is whole: they stop what they started here.
+  if (_sessionPinger) _sessionPinger->StopPing();
+  _criticalFramerateEventSender.reset();
+  _sessionPinger.reset();
+  _adsEventStrategy.reset();
   if (_advancementSub && CoreData && _advancementStat >= 0)
     if (InfoGamestat* g = CoreData->getInfoGamestat(static_cast<Stat>(_advancementStat)))
       g->OnValueCurrentChanged.Unsubscribe(_advancementSub);
@@ -63,6 +71,8 @@ Options* CoreGameManager::GameOptions() const {
   if (_options) return _options.get();
   return CoreData ? CoreData->templateOptions.get() : nullptr;
 }
+
+eventkit::FpsManager* CoreGameManager::FpsManager() const { return _fpsManager.get(); }
 
 BaseUIManager* CoreGameManager::uiManagerSpecific() const {
   return GameManagerSpecific ? GameManagerSpecific->GetUIManager() : nullptr;
@@ -117,10 +127,7 @@ void CoreGameManager::CreateRandomGenerator() {
 
 double CoreGameManager::RandomDouble() {
   if (!_random) CreateRandomGenerator();
-  // 53 random bits: every double of [0, 1) on the 2^-53 grid.
-  const uint64_t hi = _random->Next() >> 5;  // 27 bits
-  const uint64_t lo = _random->Next() >> 6;  // 26 bits
-  return static_cast<double>((hi << 26) | lo) * (1.0 / 9007199254740992.0);
+  return _random->NextDouble();
 }
 
 int CoreGameManager::RandomRange(int minIncluded, int maxIncluded) {
@@ -211,9 +218,14 @@ void CoreGameManager::SetupAdvancementStrategy(AdvancementMetric metric, const s
     eng::Log::Error("[CoreGameManager] SetupAdvancementStrategy but no advancement event manager is set up");
     return;
   }
-  std::vector<float> chosen = milestones ? *milestones : advancement->DefaultMilestones(metric);
-  if (!milestones) milestoneStep = advancement->DefaultStep(metric);
-  advancement->Init(metric, chosen, milestoneStep);
+  const bool score = metric == AdvancementMetric::Score;
+  if (!milestones) {
+    milestones = score ? &eventkit::AdvancementConstant::DEFAULT_SCORE_ADVANCEMENT_STRATEGY
+                       : &eventkit::AdvancementConstant::DEFAULT_PROGRESS_ADVANCEMENT_STRATEGY;
+    milestoneStep = score ? eventkit::AdvancementConstant::DEFAULT_SCORE_STEP
+                          : eventkit::AdvancementConstant::DEFAULT_PROGRESS_STEP;
+  }
+  advancement->Init(metric, *milestones, milestoneStep);
   InfoGamestat* stat = CoreData ? CoreData->getInfoGamestat(followed) : nullptr;
   if (!stat) return;
   std::weak_ptr<FrameAdvancementEventManager> weak = EventKit.advancementEventManager;

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "eventkit/device/device.h"
+#include "eventkit/manager/event_sources.h"
 #include "eventkit/sessions/routine_launcher.h"
 #include "eventkit/sessions/session_pinger.h"
 #include "template/frame/event_kit_seams.h"
@@ -19,7 +20,10 @@
 #include <vector>
 
 namespace eventkit {
+class CurrencyManager;
 class DeviceManager;
+class FpsManager;
+class FpsManagerBehavior;
 class SessionPinger;
 }  // namespace eventkit
 
@@ -50,7 +54,7 @@ class SpecialEffectManager;
 class TutorialManager;
 struct InfoTutorial;
 
-class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher {
+class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher, public eventkit::RealLevelSource {
   ENGINE_COMPONENT(CoreGameManager)
  public:
   CoreGameManager() = default;
@@ -76,6 +80,8 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   eng::ObjectRef<tpl::CurveManager> CurveManager;
   eng::ObjectRef<tpl::TransitionManager> TransitionManager;
   eng::ObjectRef<tpl::CullingManager> CullingManager;
+  /// The frame-rate counter; the critical frame-rate sender listens to it.
+  eng::ObjectRef<eventkit::FpsManagerBehavior> _fpsManager;
   /// The event kit's parts; empty parts leave the frame's reports out.
   EventKitParts EventKit;
 
@@ -89,14 +95,16 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher 
   // [SECTION] properties
   /// The run-time options once made; before that (and in tools) the options template.
   Options* GameOptions() const;
+  eventkit::FpsManager* FpsManager() const;
   FrameEventManager* EventManager() const { return EventKit.eventManager.get(); }
+  eventkit::CurrencyManager* CurrencyManager() const { return EventKit.currencyManager.get(); }
   FrameAdsEventStrategy* AdsEventStrategy() const { return _adsEventStrategy.get(); }
   FrameAdvancementEventManager* AdvancementEventManager() const { return EventKit.advancementEventManager.get(); }
   BaseUIManager* uiManagerSpecific() const;
   BaseCameraManager* cam() const;
   float TimePlayedTotalSecs() const;
   float TimeThisGame() const;
-  int RealLevel() const;
+  int RealLevel() const override;
   int DisplayedLevel() const;
   float LevelProgression() const;
   bool IsInGameTutoActive() const;

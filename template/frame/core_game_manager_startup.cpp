@@ -2,9 +2,11 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "eventkit/config/events_url.h"
 #include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
 #include "eventkit/sessions/session_pinger.h"
+#include "eventkit/strategies/fps_manager.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/loader.h"
@@ -14,6 +16,7 @@
 #include "template/services/options.h"
 #include "template/services/save_manager.h"
 #include "template/services/sound_manager.h"
+#include "template/services/special_effect_manager.h"
 #include "template/services/tutorial_manager.h"
 #include "template/ui/core_ui_manager.h"
 
@@ -67,6 +70,8 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
   if (InputManager) InputManager->Init(this);
   if (UIManager) UIManager->Init(this);
   eng::Log::Info("[CoreGameManager] start-up: core data and pools");
+  // The effect manager holds the pools' parent, so it comes first.
+  if (EffectManager) EffectManager->Init(this);
   if (CoreData) {
     CoreData->Init(this);
     CoreData->InitAllPools();
@@ -80,8 +85,9 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
     const Options* templateOptions = CoreData ? CoreData->templateOptions.get() : nullptr;
     const bool templateRelease = templateOptions ? templateOptions->isRelease : false;
     auto kit = eventkit::KitSettings::Load();
-    std::optional<std::string> url = EventKit.sessionPingUrl;
-    if (!url && kit) url = kit->SessionPingEndpoint(templateRelease);
+    std::optional<std::string> url;
+    if (EventKit.eventsUrl) url = eventkit::EventsUrl::PingEndpoint(*EventKit.eventsUrl);
+    else if (kit) url = kit->SessionPingEndpoint(templateRelease);
     if (url && kit) {
       _sessionPinger = std::make_unique<eventkit::SessionPingerImpl>(
           this, installation.GetInstallationId(), *url, kit->ServerAppKey, DeviceManager->GetDeviceTarget(), 10);
@@ -93,11 +99,12 @@ eng::Routine CoreGameManager::RoutineLoadAtStart() {
 
   eng::Log::Info("[CoreGameManager] start-up: event manager and strategies");
   const bool release = _options->isRelease;
+  if (_fpsManager && !_fpsManager->isInit()) _fpsManager->Init();
   if (FrameEventManager* events = EventManager()) {
     events->Init(*this, release);
     if (EventKit.makeAdsEventStrategy) _adsEventStrategy = EventKit.makeAdsEventStrategy(*events);
     if (_criticalFramerateEventSender)
-      _criticalFramerateEventSender->Init(*events, *this, _options->CriticalFpsLimit, release);
+      _criticalFramerateEventSender->Init(*events, *this, _fpsManager.get(), _options->CriticalFpsLimit, release);
   }
   co_await LoaderStep();  // [loading]
   eng::Log::Info("[CoreGameManager] start-up: statistics");

@@ -10,8 +10,10 @@
 #include <vector>
 
 namespace eventkit {
+class CurrencyManager;
+class FpsManager;
 class RoutineLauncher;
-}
+}  // namespace eventkit
 
 namespace tpl {
 
@@ -43,8 +45,9 @@ class FrameAdsEventStrategy {
 class FrameCriticalFramerateEventSender {
  public:
   virtual ~FrameCriticalFramerateEventSender() = default;
-  virtual void Init(FrameEventManager& events, eventkit::RoutineLauncher& launcher, int criticalFpsLimit,
-                    bool isRelease) = 0;
+  /// `fpsManager` is the frame's frame-rate counter ("Object is null" when it has none).
+  virtual void Init(FrameEventManager& events, eventkit::RoutineLauncher& launcher, eventkit::FpsManager* fpsManager,
+                    int criticalFpsLimit, bool isRelease) = 0;
 };
 
 enum class AdvancementMetric { Progress = 0, Score = 1 };
@@ -53,8 +56,6 @@ enum class AdvancementMetric { Progress = 0, Score = 1 };
 class FrameAdvancementEventManager {
  public:
   virtual ~FrameAdvancementEventManager() = default;
-  virtual std::vector<float> DefaultMilestones(AdvancementMetric metric) const = 0;
-  virtual float DefaultStep(AdvancementMetric metric) const = 0;
   virtual void Init(AdvancementMetric metric, const std::vector<float>& milestones, float milestoneStep) = 0;
   virtual bool IsInit() const = 0;
   virtual void UpdateMetric(float value) = 0;
@@ -68,10 +69,13 @@ struct EventKitParts {
   /// Makes the critical frame-rate sender (start-up step 3), initialised at step 11.
   std::function<std::unique_ptr<FrameCriticalFramerateEventSender>()> makeCriticalFramerateEventSender;
   std::shared_ptr<FrameAdvancementEventManager> advancementEventManager;
+  /// Soft and hard currency in their statistics, spendings reported.
+  std::shared_ptr<eventkit::CurrencyManager> currencyManager;
   /// Whether the session pinger starts (step 8); headless runs without a collector keep it off.
   bool startSessionPinger = true;
-  /// Replaces the configured session-ping endpoint when set.
-  std::optional<std::string> sessionPingUrl;
+  /// Another collector's base URL: events go to <url>/ev and pings to <url>/ping, whatever the
+  /// release flag; unset keeps the configured endpoints.
+  std::optional<std::string> eventsUrl;
 };
 
 }  // namespace tpl

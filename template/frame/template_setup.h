@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace eventkit {
+class SavedLevelSource;
+}
+
 namespace tpl {
 
 class BaseGameManager;
@@ -15,12 +19,17 @@ struct TemplateSetup {
   std::string dataFolder = "template";
   /// The game's own manager.
   BaseGameManager* gameManagerSpecific = nullptr;
+  /// The parts the frame reports through; with `buildEventKit` the kit's own objects fill them.
   EventKitParts eventKit;
+  /// Builds the kit's event sender and event manager under the root, behind the parts.
+  bool buildEventKit = false;
+  /// The game's saved level, read by the kit's level events.
+  eventkit::SavedLevelSource* savedLevel = nullptr;
 };
 
 /// The "CoreGameManager" object with core data (tables and options template from the data
-/// files, the publishing configuration), the save manager and the progress simulator. Its
-/// start-up runs from the next frame.
+/// files, the publishing configuration), the save manager, the progress simulator, the
+/// frame-rate counter and, when asked for, the event kit. Its start-up runs from the next frame.
 CoreGameManager* BuildTemplateFrame(TemplateSetup setup);
 
 }  // namespace tpl

@@ -106,7 +106,10 @@ void CoreData::InitAllPools() {
   if (o && o->isShowPoolsDebug) {
     std::string listing;
     for (auto& p : allPools)
-      if (p) listing += "\n" + p->ToString();
+      if (p) {
+        listing += '\n';
+        listing += p->ToString();
+      }
     eng::Log::Info("[CoreData] InitAllPools allPools: " + listing);
   }
   _isPoolsInit = true;

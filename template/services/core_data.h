@@ -89,6 +89,7 @@ class CoreData : public eng::Behaviour {
   static inline bool _isPoolsInit = false;
   eng::ObjectRef<CoreGameManager> _game;
   eng::ObjectRef<eng::Transform> _soundTemplates;
+  eng::ObjectRef<eng::Transform> _effectTemplates;
 };
 
 }  // namespace tpl

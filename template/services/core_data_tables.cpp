@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "template/services/core_data.h"
+#include "template/services/special_effect_templates.h"
 
 #include <nlohmann/json.hpp>
 
@@ -114,6 +115,8 @@ bool CoreData::LoadTables(const std::string& folder) {
       const std::string where = "effect " + std::to_string(allSFXInfos.size() - 1);
       ReadEnum(e, "TypeVFX", s.TypeVFX.valStandard, where);
       Read(e, "nbPooled", s.nbPooled, where);
+      if (!_effectTemplates) _effectTemplates = &eng::GameObject::CreateInactive("EffectTemplates", &transform())->transform();
+      s.effect = BuildEffectTemplate(e, where, _effectTemplates.get());
     }
   } else {
     ok = false;

@@ -102,7 +102,7 @@ void Pool::Init() {
     eng::Log::Error("[Pool] " + _name + " has no template: it makes nothing");
   } else {
     for (int i = 0; i < count; ++i) {
-      BaseThing* chosen = templates[templates.size() == 1 ? 0 : static_cast<size_t>(eng::Random::Range(0, static_cast<int>(templates.size())))];
+      BaseThing* chosen = templates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(templates.size())))];
       eng::GameObject* copy = eng::Instantiate(chosen->gameObject(), &transform());
       copy->SetName(_name + "_" + std::to_string(i));
       copy->transform().SetLocalPosition(eng::Vec3(0.0f));

@@ -30,6 +30,8 @@ class SpecialEffectInfos {
   std::string Name() const { return "Core_" + EnumName(TypeVFX.valStandard); }
   /// Creates the record's pool when it has a template and a positive count.
   void Init(CoreGameManager* game);
+  /// Every record of the running core data's effect table, in order (empty without one).
+  static const std::vector<SpecialEffectInfos>& GetAllSpecialEffects();
   std::string ToString() const { return "[iVFX] " + Name() + "(x" + std::to_string(nbPooled) + ")"; }
 };
 

@@ -34,7 +34,9 @@ constexpr std::array<const char*, kAnimationHumanTypeCount> kAnimationNames = {
 template <size_t N>
 std::string NameIn(const std::array<const char*, N>& names, int v) {
   if (v >= 0 && v < static_cast<int>(N)) return names[static_cast<size_t>(v)];
-  return "?" + std::to_string(v);
+  std::string unknown = "?";
+  unknown += std::to_string(v);
+  return unknown;
 }
 template <class E, size_t N>
 std::optional<E> FindIn(const std::array<const char*, N>& names, std::string_view name) {

@@ -1,13 +1,17 @@
 // The local event collector: an HTTP server on 127.0.0.1 that takes the event kit's batches and
 // session pings, checks and stores them in SQLite, and shows them on a self-refreshing page.
 //
-//   POST /ev          batch document; "X-App-Key" must match (401), the document must be valid (400)
+//   POST /ev          batch document; "X-App-Key" must match (401, checked before the body is
+//                     read), the body must fit (413, chunked too), the document must be valid (400).
+//                     An event already stored from the same installation with the same fields
+//                     (a retry after a lost answer) is acknowledged and not stored again.
 //   POST /ping        a session ping; stored with its headers
 //   GET  /            the play-testers' page (page.h: counts, filters, live list)
-//   GET  /api/events  JSON; filters ?type=, ?installation_id=, ?limit=
+//   GET  /api/events  JSON; filters ?type=, ?installation_id=, ?limit= (1..10000; others are a 400)
 //   GET  /api/pings   JSON; filters ?installation_id=, ?limit=
 //
-// A test mode answers chosen requests with a failure (status 500, a delay, a dropped connection).
+// Every 400 says why. A test mode answers chosen requests, or a random share of them, with a
+// failure (status 500, a delay, a dropped connection, or an answer lost after storing).
 #pragma once
 
 #include <atomic>
@@ -29,10 +33,15 @@ struct Options {
   std::string appKey;
   /// Requests whose body is larger are refused.
   size_t maxBodyBytes = 4 * 1024 * 1024;
+  /// The longest wait for the next bytes of a request (a client that stops mid-request is cut).
+  int readTimeoutSeconds = 3;
+  /// Requests served at once; slow clients hold one each.
+  int workers = 64;
 };
 
-/// How the test mode answers.
-enum class FailureMode { None, Status500, Delay, Drop };
+/// How the test mode answers. Drop closes the connection without handling the request;
+/// LoseAnswer handles (and stores) it, then closes the connection before the answer.
+enum class FailureMode { None, Status500, Delay, Drop, LoseAnswer };
 
 /// One stored event: the event object as received, its batch's headers and receive time.
 struct StoredEvent {
@@ -53,6 +62,12 @@ struct StoredPing {
 };
 
 class Store;
+}  // namespace collector
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+namespace collector {
 
 class Collector {
  public:
@@ -72,6 +87,9 @@ class Collector {
   /// Test mode: the next `count` requests to `path` ("/ev", "/ping" or "" for both; count < 0: all)
   /// answer with `mode`; Delay waits `delaySeconds` before answering normally.
   void SetFailure(FailureMode mode, int count = -1, double delaySeconds = 0.0, std::string path = "");
+  /// Test mode: each request to `path` fails with probability `rate`, drawn from `seed`. With
+  /// FailureMode::None, half of the failures are a 500 and half an answer lost after storing.
+  void SetFailureRate(double rate, uint64_t seed, FailureMode mode = FailureMode::None, std::string path = "");
   /// Requests received on /ev (accepted or not) and on /ping.
   int batchRequests() const { return batchRequests_; }
   int pingRequests() const { return pingRequests_; }
@@ -82,11 +100,19 @@ class Collector {
  private:
   struct Impl;
   bool Open(std::string* error);
+  void HandleBatch(const httplib::Request& req, httplib::Response& res, const std::string& body);
+  void HandlePing(const httplib::Request& req, httplib::Response& res);
   Options options_;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
   std::atomic<int> batchRequests_{0};
   std::atomic<int> pingRequests_{0};
+};
+
+/// Events of one batch that were new, and repeats already stored.
+struct StoreOutcome {
+  size_t stored = 0;
+  size_t repeats = 0;
 };
 
 /// The reason a batch document is refused, or nullopt when it is valid.

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <utility>
+
 namespace collector {
 namespace {
 // Owns one prepared statement.
@@ -13,6 +16,10 @@ class Statement {
   void Bind(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
   void Bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
   int Step() { return sqlite3_step(stmt_); }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
   std::string Text(int col) {
     const auto* t = sqlite3_column_text(stmt_, col);
@@ -49,28 +56,58 @@ bool Store::Open(const std::string& path, std::string* error) {
               "CREATE TABLE IF NOT EXISTS pings (id INTEGER PRIMARY KEY, received_at_ms INTEGER NOT NULL,"
               " installation_id TEXT NOT NULL, headers TEXT NOT NULL);"
               "CREATE INDEX IF NOT EXISTS events_type ON events(event_type);"
-              "CREATE INDEX IF NOT EXISTS events_installation ON events(installation_id);",
+              "CREATE INDEX IF NOT EXISTS events_installation ON events(installation_id);"
+              "CREATE INDEX IF NOT EXISTS events_identity ON events(installation_id, event);",
               error);
 }
 
-bool Store::AddEvents(const std::vector<StoredEvent>& events, std::string* error) {
+bool Store::AddEvents(const std::vector<StoredEvent>& events, StoreOutcome* outcome, std::string* error) {
   std::lock_guard lock(mutex_);
-  if (!Exec(db_, "BEGIN", error)) return false;
-  for (const auto& e : events) {
-    Statement s(db_, "INSERT INTO events (received_at_ms, event_type, installation_id, event, headers) VALUES (?, ?, ?, ?, ?)");
-    if (!s.ok()) break;
-    s.Bind(1, e.receivedAtMs);
-    s.Bind(2, e.eventType);
-    s.Bind(3, e.installationId);
-    s.Bind(4, e.eventJson);
-    s.Bind(5, e.headersJson);
-    if (s.Step() != SQLITE_DONE) {
-      if (error) *error = sqlite3_errmsg(db_);
-      Exec(db_, "ROLLBACK", nullptr);
-      return false;
-    }
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + sqlite3_errmsg(db_);
+    Exec(db_, "ROLLBACK", nullptr);
+    return false;
+  };
+  Statement count(db_, "SELECT COUNT(*) FROM events WHERE installation_id = ? AND event = ?");
+  Statement insert(db_, "INSERT INTO events (received_at_ms, event_type, installation_id, event, headers) VALUES (?, ?, ?, ?, ?)");
+  if (!count.ok() || !insert.ok()) {
+    if (error) *error = sqlite3_errmsg(db_);
+    return false;
   }
-  return Exec(db_, "COMMIT", error);
+  // How many copies of each event earlier requests stored: that many of this batch are repeats.
+  std::map<std::pair<std::string, std::string>, int64_t> alreadyStored;
+  StoreOutcome done;
+  if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+  for (const auto& e : events) {
+    auto key = std::make_pair(e.installationId, e.eventJson);
+    auto it = alreadyStored.find(key);
+    if (it == alreadyStored.end()) {
+      count.Reset();
+      count.Bind(1, e.installationId);
+      count.Bind(2, e.eventJson);
+      if (count.Step() != SQLITE_ROW) return fail("cannot look for repeats");
+      it = alreadyStored.emplace(key, count.Int(0)).first;
+    }
+    if (it->second > 0) {
+      --it->second;
+      ++done.repeats;
+      continue;
+    }
+    insert.Reset();
+    insert.Bind(1, e.receivedAtMs);
+    insert.Bind(2, e.eventType);
+    insert.Bind(3, e.installationId);
+    insert.Bind(4, e.eventJson);
+    insert.Bind(5, e.headersJson);
+    if (insert.Step() != SQLITE_DONE) return fail("cannot store an event");
+    ++done.stored;
+  }
+  if (!Exec(db_, "COMMIT", error)) {
+    Exec(db_, "ROLLBACK", nullptr);
+    return false;
+  }
+  if (outcome) *outcome = done;
+  return true;
 }
 
 bool Store::AddPing(const StoredPing& p, std::string* error) {

@@ -27,8 +27,10 @@ class Store {
  public:
   ~Store();
   bool Open(const std::string& path, std::string* error);
-  /// Stores every event of one accepted batch in one transaction.
-  bool AddEvents(const std::vector<StoredEvent>& events, std::string* error);
+  /// Stores one accepted batch in one transaction, all or nothing. An event that an earlier
+  /// request already stored (same installation, same event text) is not stored again; a batch
+  /// holding one event twice stores both unless both are already there.
+  bool AddEvents(const std::vector<StoredEvent>& events, StoreOutcome* outcome, std::string* error);
   bool AddPing(const StoredPing& ping, std::string* error);
   std::vector<StoredEvent> Events(const std::string& type, const std::string& installationId, int limit) const;
   std::vector<StoredPing> Pings(const std::string& installationId, int limit) const;

@@ -156,5 +156,23 @@ TEST(SfxSynth, EveryEffectRoundTripsThroughAWavFile) {
   EXPECT_TRUE(Sfx::Synthesize("nonsense").empty());
 }
 
+TEST_F(AudioTest, TheRecordingBackendKeepsWhatSoundsAndTheRecentOnesNotEveryVoice) {
+  NullAudioBackend& rec = Rec();
+  int loop = rec.Play(*pay, 1.0f, 1.0f, true);
+  for (int i = 0; i < 10000; ++i) {
+    rec.Play(*pay, 1.0f, 1.0f, false);
+    if (i % 50 == 0) engine->RunFor(0.5);  // most of them have ended
+  }
+  EXPECT_LE(rec.voices().size(), 2 * NullAudioBackend::kRecentVoices + 1);
+  EXPECT_EQ(rec.startedCount(), 10001);
+  // The loop started first still sounds, is found and can be stopped.
+  ASSERT_NE(rec.Find(loop), nullptr);
+  EXPECT_TRUE(rec.IsPlaying(loop));
+  rec.Stop(loop);
+  EXPECT_FALSE(rec.IsPlaying(loop));
+  EXPECT_EQ(rec.voices().back().id, 10001);
+  EXPECT_EQ(rec.Find(2), nullptr);  // long ended, forgotten
+}
+
 }  // namespace
 }  // namespace eng

@@ -131,3 +131,18 @@ TEST(RandomGenerator, DoubleDrawsFillAll53BitsAndStayBelowOne) {
   Random::NextUInt();
   EXPECT_EQ(Random::valueDouble(), first[1]);
 }
+
+TEST(RandomGenerator, PointsInsideTheUnitCircleAndSphereTakeTheirCoordinatesInOrder) {
+  // x is the first draw, y the second (z the third): the same with every compiler.
+  for (int dims : {2, 3}) {
+    Random::InitState(99);
+    const Vec3 p = dims == 2 ? Vec3(Random::insideUnitCircle(), 0) : Random::insideUnitSphere();
+    Random::InitState(99);
+    std::vector<float> draws;
+    for (int i = 0; i < 64; ++i) draws.push_back(Random::Range(-1.0f, 1.0f));
+    bool found = false;
+    for (size_t i = 0; i + 2 < draws.size() && !found; i += static_cast<size_t>(dims))
+      found = draws[i] == p.x && draws[i + 1] == p.y && (dims == 2 || draws[i + 2] == p.z);
+    EXPECT_TRUE(found) << dims << ": " << p.x << ", " << p.y << ", " << p.z;
+  }
+}

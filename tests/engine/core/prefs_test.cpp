@@ -1,6 +1,11 @@
 #include "test_engine.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace eng;
 
@@ -65,4 +70,32 @@ TEST_F(PrefsTest, AtomicWriteReportsAFolderItCannotWrite) {
   std::string error;
   EXPECT_FALSE(Files::WriteAtomic("/proc/definitely/not/here", std::string_view("x"), &error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PrefsTest, NumbersThatDoNotFitAreSkippedAndACrashedSavesTemporaryIsRemoved) {
+  {
+    std::ofstream(Files::Join(dataDir_, "prefs.json"))
+        << R"({"big": {"t":"i","v":1e20}, "wide": {"t":"i","v":9000000000}, "huge": {"t":"f","v":1e300},)"
+           R"( "ok": {"t":"i","v":-7}, "half": {"t":"f","v":0.5}})";
+  }
+  // A save that died between writing and renaming, under a process id no longer running.
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  std::string stale = Files::Join(dataDir_, "prefs.json.tmp" + std::to_string(child));
+  std::string mine = Files::Join(dataDir_, "prefs.json.tmp" + std::to_string(::getpid()));
+  std::ofstream(stale) << "{";
+  std::ofstream(mine) << "{";  // this process's own, fresh: it may be mid-write
+  Restart();
+  EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("wide"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("huge"));
+  EXPECT_EQ(PlayerPrefs::GetInt("ok"), -7);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("half"), 0.5f);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  // Ten minutes old is stale whoever wrote it.
+  std::filesystem::last_write_time(mine, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(11));
+  EXPECT_EQ(Files::RemoveStaleTemporaries(PlayerPrefs::FilePath()), 1);
+  EXPECT_FALSE(std::filesystem::exists(mine));
 }

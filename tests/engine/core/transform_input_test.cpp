@@ -20,6 +20,27 @@ TEST_F(TransformTest, WorldAndLocalFollowTheParent) {
   EXPECT_NE(c->transform().worldVersion(), v) << "a parent move changes the child's world pose";
 }
 
+// Placing a child under a parent that only moves must land exactly where the general inverse
+// puts it: replays of a race depend on the last bit of every position.
+TEST_F(TransformTest, APointUnderAMovedOnlyParentMatchesTheGeneralInverseToTheBit) {
+  GameObject* p = GameObject::Create("p");
+  const Vec3 points[] = {{0, 0, 0}, {1e-7f, -3.25f, 1e5f}, {-123.456f, 0.1f, 77.7f}, {-0.0f, 2.0f, -1e-3f}};
+  const Vec3 moves[] = {{0, 0, 0}, {10.5f, -0.3f, 250.1f}, {-1e4f, 1e-6f, 3.0f}};
+  for (const Vec3& move : moves) {
+    p->transform().SetPosition(move);
+    const Mat4 inverse = glm::inverse(p->transform().localToWorldMatrix());
+    for (const Vec3& point : points) {
+      const Vec3 expected = Vec3(inverse * Vec4(point, 1.0f));
+      EXPECT_EQ(p->transform().InverseTransformPoint(point), expected) << "move " << move.x << ", point " << point.x;
+    }
+  }
+  // Turned or scaled, the general path still answers.
+  p->transform().SetRotation(Euler(0, 90, 0));
+  p->transform().SetLocalScale({2, 2, 2});
+  EXPECT_NEAR(glm::length(p->transform().InverseTransformPoint(p->transform().TransformPoint({1, 2, 3})) - Vec3(1, 2, 3)),
+              0.0f, 1e-4f);
+}
+
 TEST_F(TransformTest, EveryParentMoveBetweenReadsReachesTheGrandchild) {
   GameObject* p = GameObject::Create("p");
   GameObject* c = GameObject::Create("c", &p->transform());

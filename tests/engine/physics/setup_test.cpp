@@ -1,6 +1,8 @@
 // The world's fixed set-up: up axis, gravity and step length, pinned.
 #include "physics_test_util.h"
 
+#include "engine/physics/world_internal.h"
+
 #include <cmath>
 
 using namespace eng;
@@ -58,4 +60,18 @@ TEST_F(PhysicsTest, GravityOffAndOnAgain) {
   rb->SetUseGravity(true);
   engine().RunFrames(1);
   EXPECT_LT(rb->velocity().y, -0.1f);
+}
+
+// Bullet's pools are sized for a race; a scene with many more contacts than that still settles
+// (Bullet takes the rest from the heap).
+TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldStillSettle) {
+  auto* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+  std::vector<Rigidbody*> boxes;
+  for (int i = 0; i < 600; ++i)
+    boxes.push_back(Box({static_cast<float>(i % 30) * 3.0f - 45.0f, 1.0f, static_cast<float>(i / 30) * 3.0f - 30.0f}));
+  engine().RunFor(1.0);
+  EXPECT_GT(world().impl().dispatcher.getNumManifolds(), 512) << "past both pools";
+  for (Rigidbody* b : boxes) ASSERT_NEAR(b->transform().position().y, 0.5f, 0.05f) << b->name();
 }

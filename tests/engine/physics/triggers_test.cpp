@@ -152,6 +152,36 @@ TEST_F(PhysicsTest, PickupTriggerGrowsWithItsScale) {
   EXPECT_EQ(pickup->collected, 1);
 }
 
+// A collider given a new parent joins the body now above it, or leaves the one it left, at the
+// next step: a trigger rides along or stays put, a solid one joins the body's shape or leaves it.
+TEST_F(PhysicsTest, ACollidersNewParentDecidesWhichBodyItBelongsTo) {
+  for (bool trigger : {true, false}) {
+    Rigidbody* body = Box({0, 0, 0}, "Body");
+    body->SetUseGravity(false);
+    auto* g = GameObject::Create("Part");
+    g->transform().SetPosition({3, 0, 0});
+    auto* sphere = g->AddComponent<SphereCollider>();
+    sphere->SetIsTrigger(trigger);
+    engine().RunFrames(2);
+    EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
+    g->transform().SetParent(&body->transform(), true);
+    engine().RunFrames(1);
+    EXPECT_EQ(sphere->attachedRigidbody(), body) << (trigger ? "trigger" : "solid");
+    body->SetVelocity({0, 0, 6});
+    engine().RunFor(0.5);
+    EXPECT_GT(g->transform().position().z, 2.0f) << "moves with its body";
+    g->transform().SetParent(nullptr, true);
+    engine().RunFrames(1);
+    EXPECT_EQ(sphere->attachedRigidbody(), nullptr) << (trigger ? "trigger" : "solid");
+    const float z = g->transform().position().z;
+    engine().RunFor(0.5);
+    EXPECT_EQ(g->transform().position().z, z) << "stays where it was left";
+    Destroy(g);
+    Destroy(&body->gameObject());
+    engine().RunFrames(1);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerOnAChildOfABodyMovesWithItAndTellsTheBody) {
   Rigidbody* body = Box({0, 0, 0}, "Body");
   body->SetUseGravity(false);

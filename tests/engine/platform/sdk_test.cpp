@@ -168,3 +168,16 @@ TEST(MaskSecretTest, ShowsOnlyTheFirstTwoCharacters) {
   EXPECT_EQ(MaskSecret("abcd"), "****");
   EXPECT_EQ(MaskSecret(""), "");
 }
+
+TEST_F(SdkTest, AStandInKeepsARingOfRecentCallsAndLogsEveryOne) {
+  LogCapture logs;
+  IAnalyticsSdk& sdk = Sdks::Analytics();
+  auto& rec = Recorder<GameAnalyticsRecorder>(sdk);
+  rec.ClearCalls();
+  for (int i = 0; i < 1000; ++i) sdk.AddDesignEvent("Step:" + std::to_string(i));
+  ASSERT_EQ(rec.calls().size(), SdkCallRecorder::kRecentCalls);
+  EXPECT_EQ(rec.totalCalls(), 1000u);
+  EXPECT_EQ(rec.calls().front().args, Args({"Step:744"}));
+  EXPECT_EQ(rec.calls().back().args, Args({"Step:999"}));
+  EXPECT_EQ(logs.Count(LogLevel::Info, "AddDesignEvent(Step:"), 1000);
+}

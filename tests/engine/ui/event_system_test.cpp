@@ -164,6 +164,31 @@ TEST_F(EventSystemTest, PointerOverUiForTouchesAndMouse) {
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 }
 
+// The walks keep what each object holds between frames: a graphic or group added or removed
+// after the first frames counts from the next frame on.
+TEST_F(EventSystemTest, ComponentsAddedOrRemovedLaterChangeWhatIsHit) {
+  RectTransform* panel = Element("Panel", root, {0, 0}, {400, 400});
+  panel->transform().SetAsFirstSibling();  // below the button
+  RectTransform* patch = Element("Patch", root, {0, 300}, {100, 100});
+  engine->RunFrames(2);
+  auto topAt = [](Vec2 p) {
+    auto hits = EventSystem::current().RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front().gameObject.get();
+  };
+  const Vec2 patchCentre = Centre() + Vec2(0, 300);
+  EXPECT_EQ(topAt(patchCentre), nullptr) << "no graphic yet";
+  Image* image = With<Image>(patch);
+  EXPECT_EQ(topAt(patchCentre), &patch->gameObject());
+  Destroy(image);
+  engine->RunFrames(1);
+  EXPECT_EQ(topAt(patchCentre), nullptr) << "its graphic is gone";
+  // A group that stops raycasts, added to the button, lets the touch through to what lies below.
+  With<Image>(panel);
+  auto* group = With<CanvasGroup>(button->GetComponent<RectTransform>());
+  group->blocksRaycasts = false;
+  EXPECT_EQ(topAt(Centre()), &panel->gameObject());
+}
+
 TEST_F(EventSystemTest, ToggleFlipsAndNotifies) {
   RectTransform* t = Element("Toggle", root, {0, 400}, {100, 100});
   With<Image>(t);

@@ -38,6 +38,9 @@ TEST_F(SenderModes, WithoutAnAttributionIdReleaseRefusesAndNonReleaseSendsAnEmpt
   dev->Init(false);
   ASSERT_TRUE(Pump([&] { return !collector_->Events("app_ids").empty(); }));
   EXPECT_EQ(nlohmann::json::parse(collector_->Events("app_ids")[0].eventJson)["apps_flyer_id"], "");
+  // The second sender shares the store: let it hold nothing of the first one's.
+  ASSERT_TRUE(Pump([&] { return dev->inFlightEvents().empty(); }));
+  dev->FlushStore();
 
   GameEventSender* release = NewSender(Config());
   try {

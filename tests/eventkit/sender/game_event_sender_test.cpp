@@ -19,12 +19,12 @@ class GameEventSenderTest : public test::KitTest {
     s->SetConfigProvider([config] { return config; });
     s->Init(false);
     if (waitForStartEvents) {
-      EXPECT_TRUE(Pump([&] { return collector_->Events().size() >= 2; }));
+      EXPECT_TRUE(Pump([&] { return collector_->Events().size() >= 2 && s->inFlightEvents().empty(); }));
       startBatches_ = collector_->batchRequests();
     }
     return s;
   }
-  std::vector<collector::StoredEvent> EventsOfType(const std::string& type) { return collector_->Events(type); }
+  std::vector<collector::StoredEvent> EventsOfType(const std::string& type) { return collector_->Events(type, "", 100000); }
   int NewBatches() const { return collector_->batchRequests() - startBatches_; }
 
   int startBatches_ = 0;
@@ -121,11 +121,14 @@ TEST_F(GameEventSenderTest, EventsEverySecondKeepPostponingTheBatch) {
 
 TEST_F(GameEventSenderTest, OfflineEventsAreStoredAndFollowTheFirstOnlineEvent) {
   GameEventSender* s = MakeSender();
-  EXPECT_FALSE(std::filesystem::exists(StorePath()));  // no file before the first offline event
+  s->FlushStore();
+  EXPECT_TRUE(GameEventStorage(StorePath()).GetSavedEvents().empty());  // the start-up batch was taken
   eng::Platform::ForceInternetReachable(false);
   s->SendEvent("off", "1");
   s->SendEvent("off", "2");
   EXPECT_EQ(s->persistedEvents().size(), 2u);
+  engine_->RunFor(1.6);  // the store follows within a debounce window
+  s->FlushStore();
   EXPECT_EQ(GameEventStorage(StorePath()).GetSavedEvents().size(), 2u);
   eng::Platform::ForceInternetReachable(true);
   s->SendEvent("on", "3");
@@ -136,6 +139,8 @@ TEST_F(GameEventSenderTest, OfflineEventsAreStoredAndFollowTheFirstOnlineEvent) 
   for (size_t i = 2; i < all.size(); ++i) values.push_back(nlohmann::json::parse(all[i].eventJson)["value"]);
   EXPECT_EQ(values, (std::vector<std::string>{"3", "1", "2"}));
   EXPECT_EQ(nlohmann::json::parse(all[3].eventJson)["online"], false);
+  ASSERT_TRUE(Pump([&] { return s->inFlightEvents().empty(); }));
+  s->FlushStore();
   EXPECT_TRUE(GameEventStorage(StorePath()).GetSavedEvents().empty());
   EXPECT_TRUE(std::filesystem::exists(StorePath()));
 }
@@ -147,6 +152,7 @@ TEST_F(GameEventSenderTest, WithAFullStoreOneMoreOfflineEventDropsTheOldest) {
   eng::Platform::ForceInternetReachable(false);
   GameEventSender* s = MakeSender(false);  // its start-up events are stored too, each dropping one
   s->SendEvent("off", "500");
+  s->FlushStore();
   auto saved = GameEventStorage(StorePath()).GetSavedEvents();
   ASSERT_EQ(saved.size(), 500u);
   EXPECT_EQ(*saved.front().FindString("value"), "2");
@@ -173,6 +179,7 @@ TEST_F(GameEventSenderTest, AFailedPostIsKeptAndDeliveredWithTheNextBatch) {
     ASSERT_TRUE(Pump([&] { return s->persistedEvents().size() == 1; }, 15));
     EXPECT_GE(collector_->batchRequests(), before);
     EXPECT_TRUE(EventsOfType(lost).empty());
+    s->FlushStore();
     EXPECT_EQ(GameEventStorage(StorePath()).GetSavedEvents().size(), 1u);
     s->SendEvent(next, "v");
     engine_->RunFor(1.6);
@@ -234,6 +241,70 @@ TEST_F(GameEventSenderTest, LogLinesOfSentEventsFollowTheLogLevel) {
   engine_->RunFor(1.6);
   EXPECT_TRUE(log.Contains("[GameEventSender] send batch of: 3 events."));
   for (auto& line : log.lines()) EXPECT_EQ(line.text.find(test::ConfiguredAppKey()), std::string::npos);
+}
+
+TEST_F(GameEventSenderTest, ABurstGoesOutInRequestsOfAtMost500WithNothingLost) {
+  GameEventSender* s = MakeSender();
+  for (int i = 0; i < 1200; ++i) s->SendEvent("burst", std::to_string(i));
+  engine_->RunFor(1.6);
+  ASSERT_TRUE(Pump([&] { return EventsOfType("burst").size() == 1200 && s->inFlightEvents().empty(); }, 30));
+  EXPECT_EQ(NewBatches(), 3);
+  auto burst = EventsOfType("burst");
+  for (int i = 0; i < 1200; ++i) EXPECT_EQ(nlohmann::json::parse(burst[i].eventJson)["value"], std::to_string(i));
+}
+
+TEST_F(GameEventSenderTest, ABodyTooLargeForTheServiceIsSentAgainInSmallerRequests) {
+  collector::Options small;
+  small.appKey = test::ConfiguredAppKey();
+  small.maxBodyBytes = 40 * 1024;
+  collector::Collector strict(small);
+  std::string error;
+  ASSERT_TRUE(strict.Start(&error)) << error;
+  auto config = Config();
+  config->Properties->at(PropertiesEnum::EndPointDev)->SetValue(strict.baseUrl() + "/ev");
+  auto* s = eng::GameObject::Create("EventManager")->AddComponent<GameEventSender>();
+  s->SetConfigProvider([config] { return config; });
+  s->Init(false);
+  for (int i = 0; i < 300; ++i) s->SendEvent("large", std::string(200, 'x') + std::to_string(i));
+  engine_->RunFor(1.6);
+  ASSERT_TRUE(Pump([&] { return strict.Events("large").size() == 300 && s->inFlightEvents().empty(); }, 30));
+  EXPECT_TRUE(s->persistedEvents().empty());
+  EXPECT_EQ(strict.Events("large").size(), 300u);
+}
+
+TEST_F(GameEventSenderTest, ABatchStaysInTheStoreUntilItsAnswerAlsoAcrossAQuit) {
+  GameEventSender* s = MakeSender();
+  collector_->SetFailure(collector::FailureMode::Delay, 1, 3.0, "/ev");
+  s->SendEvent("on_the_wire", "1");
+  engine_->RunFor(1.6);
+  int before = startBatches_;
+  ASSERT_TRUE(Pump([&] { return collector_->batchRequests() > before; }));
+  // The request has left; the file already holds its event (no flush asked for).
+  auto stored = GameEventStorage(StorePath()).GetSavedEvents();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(*stored[0].FindString("event_type"), "on_the_wire");
+  engine_.reset();  // a clean quit before the answer
+  stored = GameEventStorage(StorePath()).GetSavedEvents();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(*stored[0].FindString("value"), "1");
+}
+
+TEST_F(GameEventSenderTest, OfflineEventsCostTheFrameNoWriteAndReachTheStoreWithinAWindow) {
+  GameEventSender* s = MakeSender();
+  s->FlushStore();
+  auto written = [&] { return std::filesystem::last_write_time(StorePath()); };
+  auto first = written();
+  eng::Platform::ForceInternetReachable(false);
+  for (int i = 0; i < 50; ++i) s->SendEvent("off", std::to_string(i));
+  EXPECT_EQ(written(), first);  // nothing written while sending
+  EXPECT_TRUE(GameEventStorage(StorePath()).GetSavedEvents().empty());
+  engine_->RunFor(1.6);
+  ASSERT_TRUE(Pump([&] { return GameEventStorage(StorePath()).GetSavedEvents().size() == 50; }));
+  // Going to the background writes at once, and waits for the disk.
+  s->SendEvent("off", "50");
+  eng::Application::SetPaused(true);
+  EXPECT_EQ(GameEventStorage(StorePath()).GetSavedEvents().size(), 51u);
+  eng::Application::SetPaused(false);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace eventkit {
 namespace {
 namespace fs = std::filesystem;
@@ -275,6 +278,8 @@ TEST(GameEventStorageFormat, HugeCountsAreRefusedWithoutAllocating) {
   EXPECT_THROW(nrbf::Read(w.bytes()), nrbf::FormatError);
 }
 
+std::vector<uint8_t> OneEventReferencedTimes(int times, const std::string& value);
+
 class GameEventStorageFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -313,6 +318,79 @@ TEST_F(GameEventStorageFile, AnUnreadableFileIsMovedAsideWithAWarning) {
   EXPECT_EQ(log.Count(eng::LogLevel::Warning, "unreadable"), 1);
   s.SaveEvents(TwoEvents());
   EXPECT_EQ(s.GetSavedEvents().size(), 2u);
+}
+
+TEST_F(GameEventStorageFile, AStoreOutOfProportionIsMovedAsideAndACrashedSavesTemporaryRemoved) {
+  auto bytes = OneEventReferencedTimes(20000, std::string(100, 'v'));
+  ASSERT_TRUE(eng::Files::WriteAtomic(Path(), bytes));
+  // A save that died between writing and renaming, under a process id no longer running.
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  std::string stale = Path() + ".tmp" + std::to_string(child);
+  ASSERT_TRUE(eng::Files::WriteAtomic(stale, std::string("half a store")));
+  GameEventStorage s(Path());
+  EXPECT_TRUE(s.GetSavedEvents().empty());
+  EXPECT_TRUE(fs::exists(Path() + ".unreadable"));
+  EXPECT_FALSE(fs::exists(stale));
+}
+
+// A list whose `times` items all refer to one event holding `value`: a small file that a
+// reader following references would turn into `times` copies.
+std::vector<uint8_t> OneEventReferencedTimes(int times, const std::string& value) {
+  using nrbf::MemberType;
+  using nrbf::PrimitiveType;
+  const std::string lib = GameEventStorage::kLibraryName;
+  const std::string eventType = "ScriptsCore.Tools.Events.Event";
+  nrbf::Writer w;
+  const int32_t list = w.NextId(), items = w.NextId(), event = w.NextId(), map = w.NextId(), pairs = w.NextId();
+  w.Header(list);
+  w.BeginClass(list, {"System.Collections.Generic.List`1[[" + eventType + ", " + lib + "]]",
+                      {"_items", "_size", "_version"},
+                      {MemberType::Class(eventType + "[]", lib), MemberType::Primitive(PrimitiveType::Int32),
+                       MemberType::Primitive(PrimitiveType::Int32)},
+                      {}});
+  w.Reference(items);
+  w.WriteInt32(times);
+  w.WriteInt32(times);
+  w.BeginArray(items, times, MemberType::Class(eventType, lib));
+  for (int i = 0; i < times; ++i) w.Reference(event);
+  w.BeginClass(event, {eventType,
+                       {"_stringFields", "_booleanFields", "_longFields"},
+                       {MemberType::SystemClass(Dict("String")), MemberType::SystemClass(Dict("Boolean")),
+                        MemberType::SystemClass(Dict("Int64"))},
+                       lib});
+  w.Reference(map);
+  w.Nulls();
+  w.Nulls();
+  w.BeginClass(map, {Dict("String"), {"KeyValuePairs"}, {MemberType::SystemClass(Kvp("String") + "[]")}, {}});
+  w.Reference(pairs);
+  w.BeginArray(pairs, 2, MemberType::SystemClass(Kvp("String")));
+  nrbf::ClassLayout pair{Kvp("String"), {"key", "value"}, {MemberType::String(), MemberType::String()}, {}};
+  int32_t meta = 0;
+  for (const auto& [k, v] : {std::pair<std::string, std::string>{"event_type", "big"}, {"value", value}}) {
+    w.BeginClass(w.NextId(), pair, meta);
+    w.ObjectString(w.NextId(), k);
+    w.ObjectString(w.NextId(), v);
+  }
+  w.MessageEnd();
+  return w.bytes();
+}
+
+TEST(GameEventStorageFormat, ReadsAtMostTheCapAndRefusesAStoreThatDecodesOutOfProportion) {
+  // 20,000 references in about 100 KB: the newest 500 are read, the whole list is refused.
+  auto many = OneEventReferencedTimes(20000, std::string(100, 'v'));
+  ASSERT_LT(many.size(), 120000u);
+  auto capped = GameEventStorage::Decode(many, 500);
+  ASSERT_EQ(capped.size(), 500u);
+  EXPECT_EQ(capped[0].FindString("value")->size(), 100u);
+  EXPECT_THROW(GameEventStorage::Decode(many), nrbf::FormatError);
+  // Within the cap, but one 64 KB text 500 times.
+  EXPECT_THROW(GameEventStorage::Decode(OneEventReferencedTimes(500, std::string(65536, 'v')), 500), nrbf::FormatError);
+  // An honest full store is well within the budget.
+  std::vector<Event> full;
+  for (int i = 0; i < 500; ++i) full.push_back(Event::Builder("e", std::string(300, 'x')).Put("i", int64_t{i}).Build());
+  EXPECT_EQ(GameEventStorage::Decode(GameEventStorage::Encode(full), 500).size(), 500u);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "engine/physics/physics.h"
 #include "race/flow/zone.h"
+#include "race/flow/zone_trigger.h"
 #include "race/money/money_pickup.h"
 #include "race/money/tolls.h"
 #include "race/money/zone_toll.h"
+#include "race/physics_layers.h"
 
 #include "../race_scene_fixture.h"
 
@@ -42,6 +44,7 @@ class AiTest : public RaceSceneTest {
   }
   race::MoneyPickup* Pickup(int filterId, eng::Vec3 at) {
     auto* go = eng::GameObject::Create("Pickup");
+    go->SetLayer(race::Layers::Triggers);  // where the course puts its pickups' triggers
     go->transform().SetPosition(at);
     auto* p = go->AddComponent<race::MoneyPickup>();
     auto* s = go->AddComponent<eng::SphereCollider>();
@@ -115,6 +118,37 @@ TEST_F(AiTest, OnlyOwnAndNeutralPickupsInsideTheRadiusAreChosenNearestFirst) {
   EXPECT_EQ(ai->NearestPickup(), nullptr) << "the other colour's pickup is never taken";
   ai->SetTarget();
   EXPECT_EQ(ai->currentTargetType(), Target::None);
+}
+
+TEST_F(AiTest, OnlyMoneyOnItsOwnSideOfItsClosedGateIsWithinReach) {
+  AddGate(1, 500, eng::Vec3(0, 0, 10));
+  PersonManager* pm;
+  AiController* ai = Opponent(pm, 1, eng::Vec3(0, 0, 5));
+  auto* near = Pickup(1, eng::Vec3(0, 0, 1));
+  auto* far = Pickup(1, eng::Vec3(0, 0, 14));
+  EXPECT_EQ(ai->NearestPickup(), near);
+  // Past its gate (a catch-up puts it there) only the money of that side counts.
+  ai->transform().SetPosition(eng::Vec3(0, 0, 16));
+  EXPECT_EQ(ai->NearestPickup(), far);
+  eng::Destroy(&far->gameObject());
+  engine().RunFrames(1);
+  EXPECT_EQ(ai->NearestPickup(), nullptr) << "the money behind the gate is out of reach";
+}
+
+TEST_F(AiTest, MoneyBehindTheEntranceOfItsZoneIsOutOfReach) {
+  auto* entrance = eng::GameObject::Create("ZoneTrigger");
+  entrance->transform().SetPosition(eng::Vec3(0, 0, 20));
+  zone->ZoneTrigger = entrance->AddComponent<race::ZoneTrigger>();
+  AddGate(1, 500, eng::Vec3(0, 0, 60));
+  PersonManager* pm;
+  AiController* ai = Opponent(pm, 1, eng::Vec3(0, 0, 24));
+  Pickup(-1, eng::Vec3(0, 0, 12));  // over the sea behind the zone, nearest
+  auto* beach = Pickup(-1, eng::Vec3(0, 0, 17));
+  auto* ahead = Pickup(1, eng::Vec3(0, 0, 38));
+  EXPECT_EQ(ai->NearestPickup(), beach) << "the beach just before the entrance still counts";
+  eng::Destroy(&beach->gameObject());
+  engine().RunFrames(1);
+  EXPECT_EQ(ai->NearestPickup(), ahead);
 }
 
 TEST_F(AiTest, ATargetUnderHalfAUnitAwayCountsAsReached) {

@@ -1,6 +1,9 @@
 // The shipped course with real physics: its assets, the layer matrix, the speeds of a racer,
 // the gates, the pickups' cycle and a robbery.
 #include "engine/input/input.h"
+
+#include <fstream>
+
 #include "engine/physics/layers.h"
 #include "race/flow/level_manager.h"
 #include "race/flow/tweakables.h"
@@ -87,6 +90,43 @@ TEST(CourseAssets, BadCoursesAndABrokenLayerMatrixAreReported) {
   EXPECT_EQ(log.Count(eng::LogLevel::Error, "an open gate blocks its owner (colour 2)"), 1);
 }
 
+TEST(CourseAssets, NumbersOutOfRangeRefuseTheFileWithAClearError) {
+  eng::Engine engine{eng::EngineConfig{}};
+  std::ifstream in(std::string(RACE_SOURCE_DIR) + "/assets/race/course.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  ASSERT_TRUE(race::CourseLayoutFromJson(shipped));
+  struct Case {
+    const char* pointer;
+    nlohmann::json value;
+  } cases[] = {
+      {"/numberOfPickups", 1e20},          {"/numberOfPickups", 2.5},         {"/zones/0/gates/count", 1e20},
+      {"/zones/0/gates/count", -1e20},     {"/zones/0/zoneIndex", 3e9},       {"/width", 1e300},
+      {"/zones/0/spawnCentre/1", -1e300},  {"/zones/0/sea/rampZ/0", 1e39},    {"/winZone/doorCount", 1e20},
+      {"/racers/0/start/0", "far"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+    nlohmann::json j = shipped;
+    j[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    eng::LogCapture log;
+    EXPECT_FALSE(race::CourseLayoutFromJson(j));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Course layout is unusable"), 1);
+  }
+  // A whole number written as a float is still a whole number.
+  nlohmann::json j = shipped;
+  j["/zones/0/gates/count"_json_pointer] = 5.0;
+  EXPECT_TRUE(race::CourseLayoutFromJson(j));
+
+  eng::LogCapture log;
+  auto colour = race::ColourFromJson(nlohmann::json::parse(R"({"name": "odd", "FilterLayer": 1e20, "HairColor": [1, 0, 0]})"), "odd.json");
+  EXPECT_EQ(colour->FilterLayer, race::PlayerVisualData{}.FilterLayer);
+  EXPECT_NE(colour->HairColor, nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Colour asset odd.json is bad, defaults used: FilterLayer"), 1);
+  auto huge = race::ColourFromJson(nlohmann::json::parse(R"({"HairColor": [1e300, 0, 0]})"), "huge.json");
+  EXPECT_NE(huge->DiamondMaterial, nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Colour asset huge.json is bad"), 1);
+}
+
 TEST_F(CourseTest, ASpeedIsSetByPhysicsStepsWalkDashBoatAndFinalDash) {
   PersonManager* human = course.human;
   ASSERT_NE(human, nullptr);
@@ -127,6 +167,26 @@ TEST_F(CourseTest, ASpeedIsSetByPhysicsStepsWalkDashBoatAndFinalDash) {
   EXPECT_NEAR(Speed(human), 9.0f, 1e-3f) << "the stun slows walkers only";
 }
 
+TEST_F(CourseTest, ADashHopsTheBodyForOneStepAndThenGlides) {
+  PersonManager* human = course.human;
+  ASSERT_NE(human, nullptr);
+  WalkFrom(human, eng::Vec3(0, 0.05f, 140));
+  engine().RunFor(0.5);
+  const float ground = Pos(human).y;
+  Body(human)->Dash();
+  // 10 units per second upwards for one physics step of 0.02 s: about 0.2 up, then no more rise.
+  float top = ground;
+  for (int f = 0; f < 12; ++f) {
+    engine().RunFrames(1);
+    top = std::max(top, Pos(human).y);
+  }
+  EXPECT_GT(top - ground, 0.15f);
+  EXPECT_LT(top - ground, 0.25f);
+  // Gliding: every step cancels the fall that gravity began.
+  EXPECT_LT(top - Pos(human).y, 0.06f);
+  EXPECT_GT(Body(human)->body()->velocity().y, -0.25f);
+}
+
 TEST_F(CourseTest, AClosedGateBlocksItsOwnerAndAnOpenOneOnlyLetsItsOwnerThrough) {
   PersonManager* human = course.human;
   race::ZoneToll* own = GateOf(0, human->FilterId);
@@ -152,6 +212,42 @@ TEST_F(CourseTest, AClosedGateBlocksItsOwnerAndAnOpenOneOnlyLetsItsOwnerThrough)
   WalkFrom(human, eng::Vec3(ownAt.x, 0.05f, ownAt.z - 5));
   engine().RunFor(2.0);
   EXPECT_GT(Pos(human).z, ownAt.z + 2) << "open: the owner walks through";
+}
+
+TEST_F(CourseTest, AZoneScattersItsFifteenExtrasFromDrawsTakenXThenZ) {
+  race::Zone* zone = course.zones[1];
+  const eng::Vec3 at = zone->ZoneTrigger->transform().position();
+  const auto old = eng::FindObjectsOfType<race::MoneyPickup>();
+  eng::Random::InitState(4242);
+  zone->ZoneTrigger->Enter(course.human);
+  // Each extra's x comes from the draw just before its z's: the same seed gives the same course
+  // whatever the compiler.
+  eng::Random::InitState(4242);
+  std::vector<float> draws(4000);
+  for (float& d : draws) d = eng::Random::value();
+  int extras = 0;
+  for (auto* p : eng::FindObjectsOfType<race::MoneyPickup>()) {
+    if (std::find(old.begin(), old.end(), p) != old.end()) continue;
+    ++extras;
+    const eng::Vec3 o = p->transform().position() - at;
+    const float dx = (o.x + 12.0f) / 24.0f, dz = (o.z - 25.0f) / 75.0f;
+    bool found = false;
+    for (size_t i = 0; i + 1 < draws.size() && !found; ++i)
+      found = std::fabs(draws[i] - dx) < 1e-4f && std::fabs(draws[i + 1] - dz) < 1e-4f;
+    EXPECT_TRUE(found) << o.x << ", " << o.z;
+  }
+  EXPECT_EQ(extras, 15);
+}
+
+TEST_F(CourseTest, ARacerFlyingHighOverAZoneEntranceStillEntersTheZone) {
+  PersonManager* human = course.human;
+  race::Zone* zone = course.zones[1];
+  int entries = 0;
+  race::Zone::OnZoneTrigger.Subscribe(zone, [&](race::Zone*, PersonManager* p) { entries += p == human ? 1 : 0; });
+  // As off the last ramp of a sea: five units up, a step before the entrance.
+  WalkFrom(human, eng::Vec3(0, 5.0f, zone->ZoneTrigger->transform().position().z - 1.5f));
+  engine().RunFor(0.5);
+  EXPECT_EQ(entries, 1);
 }
 
 TEST_F(CourseTest, EachTriggerSeesOneColliderPerRacer) {

@@ -140,12 +140,38 @@ TEST_F(SessionInfoTest, DamagedFilesWarnAndFallBackToDefaults) {
     SessionInfo& s = SessionInfo::Instance();
     s.Load();
     EXPECT_EQ(log.Count(eng::LogLevel::Warning, "Error loading file: "), 1) << c.what;
+    // The warning names the file and what happens next.
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning, SavePath()), 1) << c.what;
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning, "starts from level 1"), 1) << c.what;
     EXPECT_EQ(s.LevelNumber, 0) << c.what;
     EXPECT_EQ(s.PlayerData, PlayerData{}) << c.what;
+    // The damaged file is kept beside the new one, which the next save writes.
+    EXPECT_EQ(eng::Files::ReadBytes(SavePath() + ".unreadable"), std::optional(c.bytes)) << c.what;
+    s.AddCoins(5);
+    EXPECT_EQ(OnDisk()->Coins, 5);
+    EXPECT_EQ(eng::Files::ReadBytes(SavePath() + ".unreadable"), std::optional(c.bytes)) << c.what;
   }
-  // The next save replaces the bad file.
-  SessionInfo::Instance().AddCoins(5);
-  EXPECT_EQ(OnDisk()->Coins, 5);
+}
+
+TEST_F(SessionInfoTest, NegativeLevelOrCoinsInAWellFormedFileCountFromZeroWithAWarning) {
+  struct Case {
+    PlayerData saved, loaded;
+    int warnings;
+  };
+  const Case cases[] = {{{-3, 7, 9, 40, true}, {0, 7, 9, 40, true}, 1},
+                        {{4, 0, 0, -15, false}, {4, 0, 0, 0, false}, 1},
+                        {{-1, 0, 0, -1, true}, {0, 0, 0, 0, true}, 2},
+                        {{2, 0, 0, 5, true}, {2, 0, 0, 5, true}, 0}};
+  for (const Case& c : cases) {
+    Restart();
+    WriteRaw(race::nrbf::Write(c.saved));
+    eng::LogCapture log;
+    SessionInfo& s = SessionInfo::Instance();
+    s.Load();
+    EXPECT_EQ(s.PlayerData, c.loaded) << c.saved.LevelReached << " " << c.saved.Coins;
+    EXPECT_EQ(s.LevelNumber, c.loaded.LevelReached);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning, SavePath()), c.warnings);
+  }
 }
 
 TEST_F(SessionInfoTest, AFailedSaveIsLoggedAndPlayGoesOnFromMemory) {

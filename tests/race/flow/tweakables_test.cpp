@@ -51,6 +51,25 @@ TEST_F(TweakablesTest, AssetFileKeepsDefaultsForMissingFieldsAndRefusesBadOnes) 
   EXPECT_EQ(garbage.PlayerBaseSpeed, 6);
 }
 
+TEST_F(TweakablesTest, NumbersOutOfRangeRefuseTheAssetWithAClearError) {
+  const char* cases[] = {
+      R"({"ValueOfGemPickup": 1e20})",          R"({"CoinsPerLevelBase": -3e9})",
+      R"({"PlayerBaseSpeed": 1e300})",          R"({"GemsToOpenFirstDoorRange": [1e20, 2]})",
+      R"({"TollIncreasePerZoneRange": [1, 2.5]})", R"({"DiamondsPerRamp": "five"})",
+      R"({"GemsToOpenEndZoneRange": [3]})",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    eng::LogCapture log;
+    auto d = TweakablesData::FromJsonText(text, "odd");
+    EXPECT_EQ(d.ValueOfGemPickup, TweakablesData{}.ValueOfGemPickup);
+    EXPECT_EQ(d.CoinsPerLevelBase, TweakablesData{}.CoinsPerLevelBase);
+    EXPECT_EQ(d.GemsToOpenFirstDoorRange.first, TweakablesData{}.GemsToOpenFirstDoorRange.first);
+    EXPECT_FLOAT_EQ(d.PlayerBaseSpeed, TweakablesData{}.PlayerBaseSpeed);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Tuning asset odd is unusable, defaults kept"), 1);
+  }
+}
+
 TEST_F(TweakablesTest, ConsumersReadTheSceneAssetLive) {
   auto* t = eng::GameObject::Create("Tweakables")->AddComponent<race::Tweakables>();
   EXPECT_EQ(race::Tweakables::Instance(), t);

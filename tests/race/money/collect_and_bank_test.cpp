@@ -55,6 +55,16 @@ TEST_F(CollectAndBankTest, BankingCoinsBurstsEveryUnitAndRollsTheCounter) {
   EXPECT_EQ(text->text, "50");
 }
 
+TEST_F(CollectAndBankTest, ABurstStartedAgainMidFlightIsNotShrunkByTheFirst) {
+  engine().RunFrames(2);
+  fx->Collect(10, eng::Vec3(0), eng::Vec3(400, 800, 0));
+  engine().RunFor(0.6);
+  fx->Collect(10, eng::Vec3(100, 100, 0), eng::Vec3(500, 900, 0));
+  // Every new flight moves for at least 0.5 s; the first burst ends by then.
+  engine().RunFor(0.45);
+  for (auto& u : fx->units()) EXPECT_NEAR(u->transform().localScale().x, 1.0f, 1e-4f);
+}
+
 TEST_F(CollectAndBankTest, AnInactiveBurstDoesNothing) {
   fx->gameObject().SetActive(false);
   race::SessionInfo::Instance().AddCoins(50);

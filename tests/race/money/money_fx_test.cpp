@@ -45,6 +45,32 @@ TEST_F(MoneyFxTest, TheTwentySixthTransferTakesOverTheOldestDiamond) {
   EXPECT_EQ(fx->transfers(), 26);
 }
 
+TEST_F(MoneyFxTest, ADiamondTakenOverMidFlightFliesItsNewFlightToTheEnd) {
+  for (int i = 0; i < 25; ++i) fx->Transfer(eng::Vec3(0), eng::Vec3(0, 0, 5), nullptr);
+  engine().RunFor(0.2);
+  eng::GameObject* d = fx->transferPool()[0].get();
+  fx->Transfer(eng::Vec3(0, 0, 20), eng::Vec3(0, 0, 30), nullptr);
+  // The old flight would have ended 0.13 s into the new one and hidden it.
+  engine().RunFor(0.2);
+  EXPECT_TRUE(d->activeSelf());
+  EXPECT_GT(d->transform().position().z, 20.0f);
+  engine().RunFor(0.2);
+  EXPECT_FALSE(d->activeSelf());
+  EXPECT_NEAR(d->transform().position().z, 30.0f, 1e-3f);
+}
+
+TEST_F(MoneyFxTest, AShowerThrownAgainMidFlightIsNotShrunkByTheFirst) {
+  fx->Collect(25, eng::Vec3(0), eng::Vec3(0, 10, 30));
+  engine().RunFor(0.6);
+  fx->Collect(25, eng::Vec3(0, 0, 50), eng::Vec3(0, 10, 80));
+  // Every new flight moves for at least 0.5 s; the first shower ends by then.
+  engine().RunFor(0.45);
+  for (auto& d : fx->showerPool()) {
+    EXPECT_NEAR(d->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_GT(d->transform().position().z, 40.0f);
+  }
+}
+
 TEST_F(MoneyFxTest, AShowerThrowsAtLeastTenAndAtMostThePool) {
   struct Case {
     int count, thrown;

@@ -51,7 +51,7 @@ TEST_F(LevelCycleTest, AWinAndALossRunTheWholeCycleAndTheSaveKeepsUp) {
   joyObj->FillParent();
   joyObj->gameObject().AddComponent<race::JoystickVisual>()->CircleWidth = 300.0f;
   auto* bot = eng::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
-  bot->plannedSkills = {0.95f, 0.02f};
+  bot->plannedSkills = {1.0f, 0.02f};
   bot->raceTimeLimit = 400;
 
   RaceLog log;

@@ -35,7 +35,7 @@ class ScreensTest : public RaceTest {
     race::GameEventManager::OnReset.Subscribe(eng::GameObject::Create("Listener"), [&counter] { ++counter; });
   }
   static eng::ui::Text* Info(race::NextLevelButton* b) { return b->InfoText.get(); }
-  static int Count(const std::vector<std::string>& v, const char* what) {
+  static int Count(const std::deque<std::string>& v, const char* what) {
     return static_cast<int>(std::count(v.begin(), v.end(), what));
   }
   race::GameScreens screens;
@@ -317,6 +317,13 @@ TEST(RaceSummaryText, PlacesReadAsOrdinals) {
   const std::pair<int, const char*> cases[] = {{1, "1ST"}, {2, "2ND"}, {3, "3RD"}, {4, "4TH"},
                                                {11, "11TH"}, {12, "12TH"}, {13, "13TH"}, {21, "21ST"}};
   for (auto [place, text] : cases) EXPECT_EQ(race::RaceSummary::Ordinal(place), text);
+}
+
+TEST_F(ScreensTest, ThePlayedListKeepsOnlyTheRecentClips) {
+  for (int i = 0; i < 1000; ++i) screens.sounds->Play("pickup");
+  screens.sounds->Play("win");
+  ASSERT_EQ(screens.sounds->played().size(), race::GameSounds::kRecentPlayed);
+  EXPECT_EQ(screens.sounds->played().back(), "win");
 }
 
 }  // namespace

@@ -100,11 +100,13 @@ TEST_F(CoreGameManagerTest, RandomDrawsStayInRangeAndReachBothIntegerBounds) {
     ASSERT_LE(f, 1.0f);
   }
   EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
-  // A fixed seed repeats its draws.
+  // A fixed seed repeats its draws: the engine's 53-bit draw from the options' seed.
   core->CreateRandomGenerator();
   const double first = core->RandomDouble();
   core->CreateRandomGenerator();
   EXPECT_EQ(core->RandomDouble(), first);
+  eng::Random::Generator same(static_cast<uint32_t>(core->GameOptions()->seed));
+  EXPECT_EQ(first, same.NextDouble());
 }
 
 TEST_F(CoreGameManagerTest, ResultsMoveTheLevelAndCountDeathsOnlyWhilePlaying) {
@@ -154,8 +156,6 @@ TEST_F(CoreGameManagerTest, ContactsAreLoggedOnlyForADebugLayerAboveZero) {
 }
 
 struct RecordingAdvancement : tpl::FrameAdvancementEventManager {
-  std::vector<float> DefaultMilestones(tpl::AdvancementMetric) const override { return {1, 2}; }
-  float DefaultStep(tpl::AdvancementMetric) const override { return 5; }
   void Init(tpl::AdvancementMetric, const std::vector<float>& m, float step) override {
     milestones = m;
     this->step = step;
@@ -175,8 +175,8 @@ TEST_F(CoreGameManagerTest, TheAdvancementStrategyFollowsItsStatistic) {
   for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
   EXPECT_THROW(core->SetupAdvancementStrategy(static_cast<tpl::AdvancementMetric>(7), nullptr, 1), std::out_of_range);
   core->SetupAdvancementStrategy(tpl::AdvancementMetric::Score, nullptr, 1);
-  EXPECT_EQ(adv->milestones, (std::vector<float>{1, 2}));
-  EXPECT_EQ(adv->step, 5);
+  EXPECT_EQ(adv->milestones, (std::vector<float>{1, 5, 10, 20, 50, 100})) << "the kit's default score milestones";
+  EXPECT_EQ(adv->step, 30);
   InfoGamestat::AddToValueCurrent(EnumGamestatTypeStd::Score, 3);
   InfoGamestat::AddToValueCurrent(EnumGamestatTypeStd::LevelProgress, 0.5f);
   EXPECT_EQ(adv->values, (std::vector<float>{3}));

@@ -173,6 +173,14 @@ TEST_F(TransitionTest, ADurationOfZeroAppliesTheEndValueRightAfterTheDelay) {
   EXPECT_FLOAT_EQ(renderer->color.r, 0.5f);
   engine_->RunFrames(1);
   EXPECT_FLOAT_EQ(renderer->color.r, 0.2f);
+  // A text's colour ends exactly at its end colour, whatever the curve's last value.
+  auto* label = eng::GameObject::Create("Label")->AddComponent<eng::ui::Text>();
+  tpl::TransitionManager::ChangeTextColor(label, eng::Color(0, 0, 0, 1), eng::Color(1, 0, 0, 1), 0, 0.1f,
+                                          eng::AnimationCurve::Linear(0, 0, 1, 0.5f));
+  engine_->RunFrames(4);
+  EXPECT_FLOAT_EQ(label->color.r, 0.25f) << "half way: the curve's blend";
+  engine_->RunFrames(4);
+  EXPECT_FLOAT_EQ(label->color.r, 1.0f);
   auto* t = &eng::GameObject::Create("T")->transform();
   tpl::TransitionManager::MoveY(t, 0, 0, 3, linear);
   tpl::TransitionManager::ChangeScale(t, 0, 0, 3, linear);

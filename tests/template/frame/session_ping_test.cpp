@@ -46,7 +46,7 @@ class FrameSessionPingTest : public TemplateTest {
 TEST_F(FrameSessionPingTest, TheStartUpStartsPingingWithTheInstallationAndTheServerAppKey) {
   game = eng::GameObject::Create("Game")->AddComponent<TestGameManager>();
   tpl::EventKitParts kit;
-  kit.sessionPingUrl = "http://127.0.0.1:" + std::to_string(port_) + "/ping";
+  kit.eventsUrl = "http://127.0.0.1:" + std::to_string(port_);
   core = tpl::BuildTemplateFrame({.gameManagerSpecific = game, .eventKit = std::move(kit)});
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (Pings() == 0 && std::chrono::steady_clock::now() < end) {

@@ -9,6 +9,8 @@
 #include "template/frame/transition_manager.h"
 #include "template/services/base_sprite.h"
 #include "template/services/base_thing.h"
+#include "template/services/camera_manager.h"
+#include "template/services/special_effect_manager.h"
 #include "template/services/collider_link.h"
 #include "template/services/culling_manager.h"
 #include "template/services/order_for_renderer.h"
@@ -161,7 +163,7 @@ TEST_F(PoolStartTest, EffectRecordsWithATemplateMakeTheirPoolsAtStartUp) {
   EXPECT_TRUE(pool->isInit());
   EXPECT_EQ(pool->inactiveCount(), 4);
   EXPECT_EQ(pool->name(), "Pool_" + core->CoreData->allSFXInfos.at(1).Name());
-  EXPECT_EQ(pool->transform().parent(), core->CoreData->rootSpecialEffects.get());
+  EXPECT_EQ(pool->transform().parent(), &core->EffectManager->objAllFXPools->transform()) << "under the effect manager's pools";
   EXPECT_EQ(core->CoreData->allSFXInfos.at(2).pool.get(), nullptr) << "a count of 0 has no pool";
 }
 
@@ -239,6 +241,39 @@ TEST_F(SpriteTest, ThingsAndLinksHaveTheirTextForms) {
   EXPECT_EQ(link->ToString(), "[ColLink] OWNER NOT SET! me: /Link");
   link->Owner = sprite;
   EXPECT_EQ(link->ToString(), "[ColLink] Owner: Sprite (col: /Link)");
+}
+
+class OrthoGame : public TestGameManager {
+  ENGINE_COMPONENT(OrthoGame)
+ public:
+  tpl::BaseCameraManager* GetCameraManager() override { return camManager; }
+  tpl::BaseCameraManager* camManager = nullptr;
+};
+class OrthoCam : public tpl::BaseCameraManager {
+  ENGINE_COMPONENT(OrthoCam)
+};
+
+TEST_F(SpriteTest, AParallaxSpriteSlidesWithAnOrthographicCameraOnly) {
+  auto* camObj = eng::GameObject::Create("Cam");
+  camObj->SetTag("MainCamera");
+  auto* camera = camObj->AddComponent<eng::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  auto* manager = camObj->AddComponent<OrthoCam>();
+  manager->CamCurrent = camera;
+  auto* ortho = eng::GameObject::Create("Ortho")->AddComponent<OrthoGame>();
+  ortho->camManager = manager;
+  core->GameManagerSpecific = ortho;
+  auto* far = eng::GameObject::Create("Far")->AddComponent<tpl::ParalaxSprite>();
+  far->transform().SetPosition(eng::Vec3(0, 2, 10));
+  far->SaveParalaxOriginPos();
+  far->speedReducerX = 1.0f;
+  EXPECT_TRUE(far->DoUpdate());
+  // Viewport x 0.5 gives a screen factor of 0.75: x = 0 + 0.25 × 5.
+  EXPECT_NEAR(far->Position().x, 1.25f, 1e-4);
+  EXPECT_NEAR(far->Position().y, 2.0f, 1e-4);
+  camera->orthographic = false;
+  EXPECT_FALSE(far->DoUpdate());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../template_test.h"
 
 #include <cstdlib>
+#include <set>
 
 using eng::SystemLanguage;
 using tpl::EnumTextType;
@@ -108,6 +109,31 @@ TEST(TextInfoRecord, ReadsItsTranslationsAndRefusesBadOnes) {
   InfoText unknown = InfoText::FromJson(nlohmann::json::parse(R"({"TypeText": "Nope"})"), "text 9");
   EXPECT_TRUE(unknown.TypeText.IsNone());
   EXPECT_TRUE(log.Contains("[AllData] text 9: TypeText is not a known name"));
+}
+
+}  // namespace
+
+#include "engine/render/text.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+TEST_F(TextInfoTest, BothFontsDrawEveryCharacterOfTheShippedTexts) {
+  auto world = eng::Font::Default();
+  auto ui = eng::ui::Font::Default();
+  ASSERT_TRUE(world && ui);
+  std::set<uint32_t> used;
+  for (const auto& t : core->CoreData->allInfosText)
+    for (const auto& l : t.allTextLocalised)
+      for (uint32_t cp : eng::Font::DecodeUtf8(l.textLocalised)) used.insert(cp);
+  for (uint32_t cp : {0x153u, 0x2019u, 0xABu, 0xBBu, 0xE9u, 0x2026u}) EXPECT_TRUE(used.count(cp)) << std::hex << cp;
+  for (uint32_t cp : used) {
+    EXPECT_TRUE(world->HasGlyph(cp)) << "world text lacks U+" << std::hex << cp;
+    EXPECT_TRUE(ui->HasGlyph(cp)) << "UI text lacks U+" << std::hex << cp;
+  }
+  EXPECT_FALSE(world->HasGlyph(0x4E2D)) << "a code point outside the atlas";
+  EXPECT_EQ(world->GetGlyph(0x4E2D).advance, world->GetGlyph('?').advance);
+  EXPECT_NE(world->GetGlyph(0x153).advance, world->GetGlyph('?').advance);
 }
 
 }  // namespace

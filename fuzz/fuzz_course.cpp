@@ -1,0 +1,16 @@
+// The course layout reader.
+#include "race/flow/course_loader.h"
+
+#include "engine/core/engine.h"
+#include "fuzz/fuzz_support.h"
+
+#include <nlohmann/json.hpp>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Quiet();
+  static eng::Engine engine{eng::EngineConfig{}};
+  auto j = nlohmann::json::parse(data, data + size, nullptr, false);
+  if (j.is_discarded()) return 0;
+  (void)race::CourseLayoutFromJson(j);
+  return 0;
+}
