@@ -9,6 +9,7 @@
 #include "eventkit/strategies/currency_manager.h"
 #include "template/frame/core_game_manager.h"
 #include "template/services/gamestat.h"
+#include "template/ui/ui_menu_events.h"
 
 namespace tpl {
 
@@ -44,7 +45,8 @@ eventkit::EventManagerBehavior& Kit(const eng::ObjectRef<eventkit::EventManagerB
   return *e;
 }
 
-class KitEventManager final : public FrameEventManager {
+// Also the template screens' menu reporter: their visits reach the kit as menu events.
+class KitEventManager final : public FrameEventManager, public UiMenuEvents {
  public:
   KitEventManager(eventkit::EventManagerBehavior& events, eventkit::SavedLevelSource* savedLevel)
       : events_(&events), savedLevel_(savedLevel) {}
@@ -57,6 +59,8 @@ class KitEventManager final : public FrameEventManager {
   void SendStartLevelEvent() override { Kit(events_).SendStartLevelEvent(); }
   void SendEndLevelEvent(bool win) override { Kit(events_).SendEndLevelEvent(win); }
   void EnableTrackingTransparency(bool enabled) override { Kit(events_).EnableTrackingTransparency(enabled); }
+  void SendEnterMenuEvent(const std::string& menuName) override { Kit(events_).SendEnterMenuEvent(menuName); }
+  void SendExitMenuEvent(const std::string& menuName) override { Kit(events_).SendExitMenuEvent(menuName); }
 
  private:
   eng::ObjectRef<eventkit::EventManagerBehavior> events_;

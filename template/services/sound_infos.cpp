@@ -12,7 +12,9 @@ std::string EnumName(SoundStyle s) {
     case SoundStyle::Music: return "Music";
     case SoundStyle::SFX: return "SFX";
   }
-  return "?" + std::to_string(static_cast<int>(s));
+  std::string unknown = "?";
+  unknown += std::to_string(static_cast<int>(s));
+  return unknown;
 }
 
 eng::AudioSource* SoundInfos::Audio() const {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "template/frame/core_game_manager.h"
@@ -88,6 +89,10 @@ void CanvasManager::ShowScreenPlay(bool show) {
 
 void CanvasManager::ShowHeader(bool show) {
   if (_animator) _animator->SetBool(kShowHeader, show);
+  // A header faded out must not take taps meant for the screen in front of it.
+  if (HeaderBG) {
+    if (auto* group = HeaderBG->GetComponent<eng::ui::CanvasGroup>()) group->interactable = group->blocksRaycasts = show;
+  }
 }
 
 bool CanvasManager::ShowScreenEnd(bool show, bool success) {

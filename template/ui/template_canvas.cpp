@@ -148,6 +148,8 @@ void BuildHeader(RectTransform* safe, const TemplateCanvasDef& def, CanvasManage
   header->anchorMax = Vec2(1, 1);
   header->pivot = Vec2(0.5f, 1);
   header->sizeDelta = Vec2(0, 320);
+  cm.HeaderBG = &header->gameObject();
+  header->gameObject().GetComponent<eng::ui::CanvasGroup>()->blocksRaycasts = false;
   eng::GameObject* bar = BuildLevelBar(header, def.levelBarType, cm);
   cm.LevelBars.emplace_back(bar);
   cm.LevelBarObject = bar;

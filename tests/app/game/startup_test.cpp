@@ -19,7 +19,7 @@ TEST_F(StartupTest, HelpGivesEveryOptionWithItsMeaningAndTheScenes) {
   EXPECT_EQ(run.exitCode, 0);
   for (const char* want : {"--headless", "--seed N", "--frames N", "--seconds S", "--scene NAME", "--size WxH",
                            "--no-vsync", "--data-dir DIR", "--assets DIR", "--autoplay", "--races N",
-                           "--screenshot FILE", "window size", "Loader", "race", "render-demo", "ui-demo", "template-fx"})
+                           "--screenshot FILE", "window size", "Loader", "race", "render-demo", "ui-demo", "template-fx", "template-ui"})
     EXPECT_NE(run.out.find(want), std::string::npos) << want << "\n" << run.out;
 }
 

@@ -7,6 +7,7 @@
 #include "eventkit/events/precondition.h"
 #include "eventkit/strategies/currency_manager.h"
 #include "eventkit/strategies/fps_manager.h"
+#include "template/ui/ui_menu_events.h"
 
 #include "../template_test.h"
 
@@ -155,6 +156,18 @@ TEST_F(FrameEventKitTest, TheFramesCurrencyManagerRefusesAndReportsSpendings) {
   EXPECT_EQ(seen[4].type, "resource_spent");
   EXPECT_EQ(seen[4].value, R"({"app_key":")" + nlohmann::json::parse(seen[4].value)["app_key"].get<std::string>() +
                                R"(","resource_type":"SoftCurrency","old_value":9,"new_value":4,"reason":"toll"})");
+}
+
+TEST_F(FrameEventKitTest, TheTemplateScreensMenuVisitsReachTheServer) {
+  LoadWithKit();
+  const size_t before = WaitFor(4).size();
+  tpl::SendEnterMenu(core, "settings");
+  tpl::SendExitMenu(core, "settings");
+  const auto seen = WaitFor(before + 2);
+  ASSERT_EQ(seen.size(), before + 2);
+  EXPECT_EQ(seen[before].type, "enter_menu");
+  EXPECT_EQ(nlohmann::json::parse(seen[before].value)["menu_name"], "settings");
+  EXPECT_EQ(seen[before + 1].type, "exit_menu");
 }
 
 TEST_F(FrameEventKitTest, AGameAtTwentyFramesASecondReportsItsFrameRateOncePerFiveSeconds) {

@@ -1,6 +1,8 @@
 #include "template/ui/canvas_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/geometry.h"
 #include "engine/core/screen.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
@@ -215,6 +217,31 @@ TEST_F(CanvasManagerTest, TheScreensComeAndGoThroughTheAnimator) {
   EXPECT_EQ(events->Count("exit core_start_screen"), 1);
   EXPECT_EQ(events->Count("enter core_end_screen"), 1);
   EXPECT_EQ(events->Count("exit core_end_screen"), 1);
+}
+
+TEST_F(CanvasManagerTest, ThePlayButtonTappedOnScreenStartsTheGameAndTheHeaderTakesTapsOnlyWhenShown) {
+  Up();
+  ui->ShowStartScreen();
+  engine_->RunFor(0.5f);
+  auto tap = [&](eng::Transform* target) {
+    auto* rt = target->gameObject().GetComponent<eng::ui::RectTransform>();
+    eng::ui::LayoutChain(*rt);
+    const eng::Vec2 p = eng::ui::ScreenPositionOf(*rt);
+    eng::Input::QueueMouseMove(p);
+    eng::Input::QueueMouseButton(0, true);
+    engine_->RunFrames(1);
+    eng::Input::QueueMouseButton(0, false);
+    engine_->RunFrames(1);
+  };
+  tap(&cm->SettingsButton->transform());  // faded out behind the start screen
+  EXPECT_FALSE(cm->SettingsScreen->activeSelf());
+  tap(cm->StartObjectSpawned->transform().Find("PlayButton"));
+  EXPECT_FALSE(ui->IsShowingStartScreen());
+  engine_->RunFor(0.5f);
+  cm->HideTuto();
+  engine_->RunFor(0.5f);
+  tap(&cm->SettingsButton->transform());
+  EXPECT_TRUE(cm->SettingsScreen->activeSelf());
 }
 
 }  // namespace
