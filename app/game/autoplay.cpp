@@ -1,6 +1,7 @@
 #include "app/game/autoplay.h"
 
 #include "app/game/autoplay_bot.h"
+#include "app/game/autoplay_moments.h"
 #include "engine/core/core.h"
 #include "race/actors/person_manager.h"
 #include "race/flow/game_event_manager.h"
@@ -17,6 +18,8 @@
 int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* out) {
   // Frame N counts from the game's first frame, as --screenshot does without the bot.
   bool shotTaken = false, shotWritten = false;
+  AutoplayMoments moments;
+  race::PersonManager* watched = nullptr;
   auto frame = [&] {
     const bool shoot = !options.screenshot.empty() && eng::Time::frameCount() + 1 == options.screenshotFrame;
     if (shoot) {
@@ -27,6 +30,15 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
     engine.RunFrames(1);
     if (options.afterFrame) options.afterFrame();
     shotTaken = shotTaken || shoot;
+    if (watched) {
+      const long long n = eng::Time::frameCount();
+      const std::string found = moments.Observe(n, *watched);
+      for (size_t at = 0, end = 0; at < found.size(); at = end + 1) {
+        end = std::min(found.find(' ', at), found.size());
+        std::fprintf(out, "moment %s frame %lld\n", found.substr(at, end - at).c_str(), n);
+      }
+      if (!found.empty()) std::fflush(out);
+    }
   };
   auto shotResult = [&] {
     if (!shotWritten) {
@@ -63,6 +75,10 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
     if (delta > 0) collected += delta;
   });
   race::GameEventManager::OnPlay.Subscribe(bot, [&collected] { collected = 0; });
+  if (options.moments) {
+    race::GameEventManager::OnPlay.Subscribe(bot, [&moments] { moments.OnPlay(); });
+    watched = human;
+  }
 
   size_t printed = 0;
   int wins = 0, banked = 0;
@@ -90,11 +106,19 @@ int RunAutoplay(eng::Engine& engine, const AutoplayOptions& options, std::FILE* 
       std::fflush(out);
     }
     if (shotTaken) return shotResult();
+    if (options.moments && moments.allFound()) {
+      std::fprintf(out, "autoplay: all moments found by frame %lld\n", static_cast<long long>(eng::Time::frameCount()));
+      return 0;
+    }
     if (bot->stuck() || eng::Time::timeAsDouble() - started > limit) {
       const int race = bot->stuckRace() > 0 ? bot->stuckRace() : static_cast<int>(bot->records().size()) + 1;
       std::fprintf(out, "autoplay: race %d did not finish within %.0f game seconds\n", race, options.raceTimeLimit);
       return 1;
     }
+  }
+  if (options.moments) {
+    std::fprintf(out, "autoplay: moments not found in %d races: %s\n", options.races, moments.missing().c_str());
+    return 1;
   }
   if (!options.screenshot.empty()) {
     std::fprintf(out, "autoplay: the races ended at frame %lld, before frame %lld of --screenshot\n",

@@ -20,6 +20,9 @@ struct AutoplayOptions {
   /// run stops there.
   std::string screenshot;
   long long screenshotFrame = 60;
+  /// Prints "moment NAME frame N" for each of AutoplayMoments' moments as it is first seen and
+  /// stops once all are; the run fails when the races end with one missing.
+  bool moments = false;
   /// Runs after every frame (a window paces its frames to real time here).
   std::function<void()> afterFrame;
 };

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     autoplay.races = opts->races;
     autoplay.seed = opts->seed.value_or(1);
     autoplay.screenshot = opts->screenshot;
+    autoplay.moments = opts->moments;
     if (frameLimit > 0) autoplay.screenshotFrame = frameLimit;
     autoplay.afterFrame = pace;
     int result = RunAutoplay(engine, autoplay, stdout);

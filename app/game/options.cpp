@@ -38,6 +38,8 @@ std::string GameUsage(const std::vector<std::string>& scenes) {
          "  --assets DIR          assets folder (course, tuning, colours, texts, sounds)\n"
          "  --autoplay            a bot plays whole races, one line per race and a summary\n"
          "  --races N             races the bot plays (default 3)\n"
+         "  --moments             with --autoplay: print the frame of each moment worth a screenshot\n"
+         "                        (moment NAME frame N) and stop once all are seen\n"
          "  --screenshot FILE     write frame N (--frames N, default 60) as PNG and stop there; with\n"
          "                        --autoplay, frame N of the played races. Without a display it renders\n"
          "                        through SDL's offscreen driver (EGL); not with --headless\n"
@@ -92,6 +94,8 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
       o.height = h;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--moments") {
+      o.moments = true;
     } else if (a == "--races") {
       int n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1) return error.empty() ? (error = "bad --races " + v, std::nullopt) : std::nullopt;
@@ -114,6 +118,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
   }
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs rendering; drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+    return std::nullopt;
+  }
+  if (o.moments && !o.autoplay) {
+    error = "--moments needs --autoplay";
     return std::nullopt;
   }
   if (o.frames && *o.frames == 0 && !o.screenshot.empty()) {

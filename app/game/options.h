@@ -22,6 +22,8 @@ struct GameOptions {
   /// The bot plays --races whole races and the game exits with their outcome.
   bool autoplay = false;
   int races = 3;
+  /// With autoplay: print the frames of the moments worth a screenshot.
+  bool moments = false;
   /// A collector's base URL for the event kit's events and pings ("" = the configured endpoints).
   std::string eventsUrl;
   bool help = false;

@@ -20,4 +20,13 @@ TEST(GameOptions, EventsUrlIsCheckedAndKeptWithoutItsTrailingSlash) {
   }
 }
 
+TEST(GameOptions, MomentsAreAnAutoplayOption) {
+  std::string error;
+  auto o = ParseGameOptions({"--headless", "--autoplay", "--moments"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->moments);
+  EXPECT_FALSE(ParseGameOptions({"--headless", "--moments"}, error));
+  EXPECT_NE(error.find("--autoplay"), std::string::npos) << error;
+}
+
 }  // namespace
