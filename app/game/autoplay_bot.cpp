@@ -132,7 +132,13 @@ bool AutoplayBot::ClosePanels() {
   eng::ui::Button* button = nullptr;
   if (success_ && success_->shown()) button = success_->PlayAgainButton.get();
   if (fail_ && fail_->shown()) button = fail_->PlayAgainFailButton.get();
-  if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) return false;
+  if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) {
+    buttonReadySince_ = -1;
+    return false;
+  }
+  // A player reads the panel before tapping its button.
+  if (buttonReadySince_ < 0) buttonReadySince_ = Now();
+  if (Now() - buttonReadySince_ < kReadingSeconds) return false;
   // One tap per panel: a second one while it fades out would land on the course and start the
   // next race before the bot is ready for it. A tap that went unheard is repeated after a while.
   if (panelTappedAt_ >= 0 && Now() - panelTappedAt_ < 3.0) return false;

@@ -100,6 +100,9 @@ class AutoplayBot final : public eng::Behaviour {
   /// The race of this level has started (OnPlay since the last reset).
   bool played_ = false;
   double panelTappedAt_ = -1;
+  // When the shown panel's button became usable, and how long the bot reads the panel first.
+  double buttonReadySince_ = -1;
+  static constexpr double kReadingSeconds = 1.0;
   AutoplayRaceRecord current_;
   std::vector<AutoplayRaceRecord> records_;
   eng::Random::Generator rng_{7};

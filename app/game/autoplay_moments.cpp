@@ -1,6 +1,7 @@
 #include "app/game/autoplay_moments.h"
 
 #include "engine/render/camera.h"
+#include "engine/ui/ui.h"
 #include "race/actors/person_manager.h"
 #include "race/actors/player_arrow.h"
 #include "race/actors/stickman_controller.h"
@@ -19,9 +20,9 @@
 using State = race::StickmanController::State;
 
 namespace {
-// Settling times, at 60 frames a second: the boat well out on the sea, a panel faded in.
+// Settling times, at 60 frames a second: the boat well out on the sea, a panel's button popped in.
 constexpr long long kSeaFrames = 150;
-constexpr long long kPanelFrames = 57;
+constexpr long long kPanelFrames = 40;
 // The zone picture is taken once the player has been under way a while, not at the start line.
 constexpr long long kZoneFrames = 300;
 // How close to the winning line (metres along the course) counts as near the finish.
@@ -77,13 +78,16 @@ bool NearFinish(race::PersonManager& human) {
   return ahead > 0 && ahead < kFinishMetres;
 }
 
+// A result panel is worth a picture once its button has popped in and can be tapped.
+bool Usable(const eng::ui::Button* b) { return b && b->IsInteractable() && b->gameObject().activeInHierarchy(); }
+
 bool PanelShown(bool success) {
   if (success) {
     auto* p = eng::FindObjectOfType<race::SuccessPanel>(true);
-    return p && p->shown();
+    return p && p->shown() && Usable(p->PlayAgainButton.get());
   }
   auto* p = eng::FindObjectOfType<race::FailPanel>(true);
-  return p && p->shown();
+  return p && p->shown() && Usable(p->PlayAgainFailButton.get());
 }
 
 // Counts frames a condition has held; returns true in the frame it has held `frames` frames.
@@ -115,7 +119,8 @@ std::string AutoplayMoments::Observe(long long frame, race::PersonManager& human
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (Found(i) || !now[i]) continue;
     frames_[i] = frame;
-    names += (names.empty() ? "" : " ") + std::string(kNames[i]);
+    if (!names.empty()) names += ' ';
+    names += kNames[i];
   }
   return names;
 }
