@@ -10,6 +10,7 @@
 #include "template/services/pool.h"
 #include "template/services/special_effect.h"
 #include "template/services/special_effect_text.h"
+#include "template/ui/core_ui_manager.h"
 
 namespace tpl {
 
@@ -24,6 +25,10 @@ void SpecialEffectManager::OnDestroy() {
 }
 
 eng::Transform* SpecialEffectManager::UIEffectsParent() {
+  // The UI manager's interactive canvas when the game has one.
+  CoreGameManager* game = _game ? _game.get() : CoreGameManager::Instance();
+  if (CoreUIManager* ui = game ? game->UIManager.get() : nullptr)
+    if (ui->canvasInteractive) return ui->canvasInteractive.get();
   if (!_uiEffectsCanvas) {
     // A screen overlay above the game's own canvases, so flying scores show over the HUD.
     eng::ui::Canvas* canvas = eng::ui::CreateCanvas("UIEffectsCanvas");

@@ -8,6 +8,7 @@
 #include "template/services/pool.h"
 #include "template/services/special_effect_manager.h"
 #include "template/services/special_effect_text.h"
+#include "template/ui/core_ui_manager.h"
 
 #include "../template_test.h"
 
@@ -154,6 +155,13 @@ TEST_F(SpecialEffectTest, ScreenEffectsGoToACanvasAndTheOthersToTheEffectsRoot) 
   EXPECT_NE(score->transform().parent()->GetComponent<eng::ui::Canvas>(), nullptr);
   score->SetupFlyFromSky("+1", {1, 1, 1, 1}, false);
   EXPECT_EQ(score->txtFlying->text, "+1");
+  // Once the game has a UI manager, screen effects join its interactive canvas.
+  auto* ui = eng::GameObject::Create("CoreUI")->AddComponent<tpl::CoreUIManager>();
+  ui->canvasInteractive = &eng::ui::CreateCanvas("Interactive")->transform();
+  core->UIManager = ui;
+  auto* next = Make(EffectType::FlyingTextScoreSmall);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->transform().parent(), ui->canvasInteractive.get());
 }
 
 TEST_F(SpecialEffectTest, PartSystemWantsExactlyOneAndTheTextFormNamesThePath) {
