@@ -1,5 +1,7 @@
 #include "template/services/past_recorder.h"
 
+#include "engine/render/debug_lines.h"
+
 #include <cmath>
 #include <limits>
 
@@ -52,6 +54,15 @@ int PastRecorder::NbRecordsNearOrigin(float distThreshold_) const {
     ++n;
   }
   return n;
+}
+
+}  // namespace tpl
+
+namespace tpl {
+
+void PastRecorder::DoGizmo(bool isSelected_) const {
+  if (!showDebug || !isSelected_) return;
+  for (size_t i = 1; i < allPos.size(); ++i) eng::Debug::DrawLine(allPos[i - 1], allPos[i], eng::Colors::red);
 }
 
 }  // namespace tpl

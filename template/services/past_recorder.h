@@ -25,6 +25,8 @@ class PastRecorder : public eng::Behaviour {
   /// Positions next to the newest one within `distThreshold_`, counted back until one is farther.
   int NbRecordsNearOrigin(float distThreshold_) const;
   float PathLength() const { return _pathLength; }
+  /// Tools: the trail as red segments while the object is selected and `showDebug` is on.
+  void DoGizmo(bool isSelected_) const;
 
   /// Draw the trail in the editor.
   bool showDebug = false;

@@ -2,6 +2,7 @@
 #include "template/services/event_recorder.h"
 
 #include "engine/core/log.h"
+#include "engine/render/debug_lines.h"
 #include "template/services/past_recorder.h"
 
 #include "../template_test.h"
@@ -100,6 +101,15 @@ TEST_F(PastRecorderTest, ATrailOfOneFedEveryPointThreeKeepsFourPositions) {
   EXPECT_NEAR(rec->allPos.front().z, 1.8f, 1e-4f);
   rec->UpdateNewPosition(rec->allPos.back());
   EXPECT_EQ(rec->NbRecords(), 4) << "a repeat of the newest position is ignored";
+
+  int before = eng::Debug::pendingLineCount();
+  rec->DoGizmo(true);
+  EXPECT_EQ(eng::Debug::pendingLineCount(), before) << "debug drawing is off";
+  rec->showDebug = true;
+  rec->DoGizmo(false);
+  EXPECT_EQ(eng::Debug::pendingLineCount(), before) << "not selected";
+  rec->DoGizmo(true);
+  EXPECT_EQ(eng::Debug::pendingLineCount(), before + 3);
 }
 
 TEST_F(PastRecorderTest, ATeleportLaysTenPositionsAlongXEndingAtTheTarget) {
