@@ -4,11 +4,19 @@
 //     pool updates, particles, sounds.
 //   BM_SoundPlay: one play of a settings value (variant choice, its voice restarted).
 //   BM_TextLookup: one localised text with "#X" replaced.
+//   BM_FrameWithBullets/N: one frame with N pooled bullets in flight, one fired a frame.
+//   BM_PastRecorderStep: one new position on a 5-unit trail (about 100 positions) and a look-back.
+//   BM_EventRecorderCombo: one combo recorded and counted in 16 slots, with the expiry update.
 #include "engine/core/core.h"
 #include "template/frame/base_game_manager.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
+#include "template/services/bullet.h"
+#include "template/services/cannon.h"
 #include "template/services/core_data.h"
+#include "template/services/event_recorder.h"
+#include "template/services/gamestat.h"
+#include "template/services/past_recorder.h"
 #include "template/services/pool.h"
 #include "template/services/sound_manager.h"
 #include "template/services/special_effect.h"
@@ -17,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -99,6 +108,52 @@ void BM_TextLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(tpl::InfoText::GetTextLocalizedFrom(tpl::EnumTextType::GameStatName_Level, "12"));
 }
 BENCHMARK(BM_TextLookup);
+
+void BM_FrameWithBullets(benchmark::State& state) {
+  Frame f;
+  const int n = static_cast<int>(state.range(0));
+  auto* model = eng::GameObject::CreateInactive("Bullet")->AddComponent<tpl::Bullet>();
+  tpl::Pool* pool = tpl::Pool::Create("Bullets", n, model, true, nullptr);
+  auto* cannon = eng::GameObject::Create("Cannon")->AddComponent<tpl::Cannon>();
+  // Speed so that a bullet lives n frames: n in flight once the pool is warm.
+  const float speed = 11.0f * 60.0f / static_cast<float>(n - 1);
+  for (auto _ : state) {
+    if (pool->HasInactiveElement()) cannon->DoGunShoot(pool, speed);
+    f.engine->RunFrames(1);
+  }
+  state.counters["active"] = static_cast<double>(pool->activeCount());
+}
+BENCHMARK(BM_FrameWithBullets)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_PastRecorderStep(benchmark::State& state) {
+  Frame f;
+  auto* rec = eng::GameObject::Create("Trail")->AddComponent<tpl::PastRecorder>();
+  rec->StartRecordPositions(5.0f);
+  float z = 0.0f;
+  for (auto _ : state) {
+    z += 0.05f;
+    rec->UpdateNewPosition({std::sin(z), 0.0f, z});
+    benchmark::DoNotOptimize(rec->GetPosAtDist(2.5f, {0, 0, 0}));
+  }
+  state.counters["positions"] = rec->NbRecords();
+}
+BENCHMARK(BM_PastRecorderStep);
+
+void BM_EventRecorderCombo(benchmark::State& state) {
+  Frame f;
+  auto* rec = eng::GameObject::Create("Events")->AddComponent<tpl::EventRecorder>();
+  rec->InitRecord(2.0f, 16);
+  tpl::InfoGamestat& played = *tpl::InfoGamestat::GetGameStat(tpl::EnumGamestatTypeStd::TimePlayedSecs);
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.2f;
+    played.SetValueCurrentForced(t);
+    rec->DoUpdate();
+    rec->RecordEventNow(tpl::EnumEventToRecord::HitCombo);
+    benchmark::DoNotOptimize(rec->CheckEventStreakLastXSecs(tpl::EnumEventToRecord::HitCombo, 1.0f));
+  }
+}
+BENCHMARK(BM_EventRecorderCombo);
 
 }  // namespace
 

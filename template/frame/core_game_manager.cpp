@@ -37,6 +37,7 @@ CoreGameManager::CoreGameManager(const CoreGameManager& o)
       Loader(o.Loader),
       CurveManager(o.CurveManager),
       TransitionManager(o.TransitionManager),
+      TimeManager(o.TimeManager),
       CullingManager(o.CullingManager),
       _fpsManager(o._fpsManager),
       EventKit(o.EventKit),

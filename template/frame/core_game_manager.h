@@ -45,6 +45,7 @@ class CullingManager;
 class CurveManager;
 class InputManager;
 class Loader;
+class TimeManager;
 class TransitionManager;
 class Options;
 class ProgressSimulator;
@@ -79,6 +80,8 @@ class CoreGameManager : public eng::Behaviour, public eventkit::RoutineLauncher,
   eng::ObjectRef<tpl::Loader> Loader;
   eng::ObjectRef<tpl::CurveManager> CurveManager;
   eng::ObjectRef<tpl::TransitionManager> TransitionManager;
+  /// Time scale and warps; a game that uses warps sets it up and runs its update.
+  eng::ObjectRef<tpl::TimeManager> TimeManager;
   eng::ObjectRef<tpl::CullingManager> CullingManager;
   /// The frame-rate counter; the critical frame-rate sender listens to it.
   eng::ObjectRef<eventkit::FpsManagerBehavior> _fpsManager;
