@@ -1,7 +1,8 @@
 #include "race/screens/screen_look.h"
 
+#include "template/ui/template_look.h"
+
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace race::Look2D {
@@ -31,49 +32,12 @@ std::shared_ptr<eng::ui::Sprite> Paint(int w, int h, F&& rgbaAt) {
   return s;
 }
 
-float RoundedBoxDistance(Vec2 p, Vec2 half, float r) {
-  Vec2 q = glm::abs(p) - half + Vec2(r);
-  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-
 }  // namespace
 
-std::shared_ptr<eng::ui::Sprite> RoundedRect(Vec2 size, float radius) {
-  // Painted at its own size, so the corners stay round however wide the button is.
-  static std::map<std::pair<int, int>, std::shared_ptr<eng::ui::Sprite>> cache;
-  const int w = std::max(4, static_cast<int>(size.x / 2)), h = std::max(4, static_cast<int>(size.y / 2));
-  auto& slot = cache[{w * 1000 + h, static_cast<int>(radius)}];
-  if (slot) return slot;
-  const float r = std::min(radius / 2, std::min(w, h) * 0.5f);
-  slot = Paint(w, h, [&](float x, float y) {
-    float d = RoundedBoxDistance(Vec2(x - w * 0.5f, y - h * 0.5f), Vec2(w * 0.5f, h * 0.5f), r);
-    return eng::Color(1, 1, 1, Coverage(d));
-  });
-  return slot;
-}
-
-std::shared_ptr<eng::ui::Sprite> Disc() {
-  static std::shared_ptr<eng::ui::Sprite> s;
-  if (!s)
-    s = Paint(64, 64, [](float x, float y) {
-      return eng::Color(1, 1, 1, Coverage(glm::length(Vec2(x - 32, y - 32)) - 31.0f));
-    });
-  return s;
-}
-
-std::shared_ptr<eng::ui::Sprite> Coin() {
-  static std::shared_ptr<eng::ui::Sprite> s;
-  if (!s)
-    s = Paint(96, 96, [](float x, float y) {
-      const float d = glm::length(Vec2(x - 48, y - 48));
-      const eng::Color rim{0.86f, 0.55f, 0.05f, 1}, face{1.0f, 0.82f, 0.2f, 1}, shine{1.0f, 0.95f, 0.6f, 1};
-      eng::Color c = d < 36 ? face : rim;
-      if (d < 36 && x < 48 && y > 48 && d > 22) c = shine;  // a glint on the upper left
-      c.a = Coverage(d - 47.0f);
-      return c;
-    });
-  return s;
-}
+// The race's panels share the template's painted sprites and element helpers.
+std::shared_ptr<eng::ui::Sprite> RoundedRect(Vec2 size, float radius) { return tpl::look::RoundedRect(size, radius); }
+std::shared_ptr<eng::ui::Sprite> Disc() { return tpl::look::Disc(); }
+std::shared_ptr<eng::ui::Sprite> Coin() { return tpl::look::Coin(); }
 
 std::shared_ptr<eng::ui::Sprite> Gem() {
   static std::shared_ptr<eng::ui::Sprite> s;
@@ -90,39 +54,17 @@ std::shared_ptr<eng::ui::Sprite> Gem() {
 
 eng::ui::Image* MakeImage(const char* name, eng::ui::RectTransform* parent, Vec2 size, eng::Color color,
                           std::shared_ptr<eng::ui::Sprite> sprite) {
-  eng::ui::RectTransform* rt = eng::ui::CreateUiObject(name, parent);
-  rt->sizeDelta = size;
-  auto* img = rt->gameObject().AddComponent<eng::ui::Image>();
-  img->sprite = std::move(sprite);
-  img->color = color;
-  img->raycastTarget = false;
-  return img;
+  return tpl::look::MakeImage(name, parent, size, color, std::move(sprite));
 }
 
 eng::ui::Text* MakeText(const char* name, eng::ui::RectTransform* parent, const std::string& text, float fontSize,
                         eng::Color color, Vec2 size) {
-  eng::ui::RectTransform* rt = eng::ui::CreateUiObject(name, parent);
-  rt->sizeDelta = size;
-  auto* t = rt->gameObject().AddComponent<eng::ui::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->alignment = eng::ui::TextAnchor::MiddleCenter;
-  t->raycastTarget = false;
-  return t;
+  return tpl::look::MakeText(name, parent, text, fontSize, color, size);
 }
 
 eng::ui::Button* MakeButton(const char* name, eng::ui::RectTransform* parent, const std::string& label, Vec2 size,
                             eng::Color color, float fontSize) {
-  eng::ui::Image* shadow = MakeImage(name, parent, size, eng::Color(0, 0, 0, 0.22f), RoundedRect(size, 60));
-  // The shadow is the button's root so the whole thing scales and hides as one.
-  auto* face = MakeImage("Face", shadow->rectTransform(), size, color, RoundedRect(size, 60));
-  face->rectTransform()->anchoredPosition = Vec2(0, 10);
-  face->raycastTarget = true;
-  auto* button = shadow->gameObject().AddComponent<eng::ui::Button>();
-  button->targetGraphic = face;
-  MakeText("Label", face->rectTransform(), label, fontSize, kWhite, size);
-  return button;
+  return tpl::look::MakeButton(name, parent, label, size, color, fontSize);
 }
 
 eng::ui::Text* LabelOf(eng::ui::Button* button) {
