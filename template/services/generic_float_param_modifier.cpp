@@ -42,6 +42,7 @@ void GenericFloatParamModifier::Start() {
   rtsfm = GetComponent<eng::ui::RectTransform>();
   if (rtsfm) rtsfmInitAnchor = rtsfm->anchoredPosition;
   currentState = ParamAnimState::None;
+  warned_ = false;  // a clone of a warned object warns for itself
   switch (valueToModify) {
     case ValueToModify::TintColorAlpha:
       _meshRenderer = GetComponent<eng::MeshRenderer>();
