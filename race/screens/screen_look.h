@@ -3,21 +3,22 @@
 #pragma once
 
 #include "engine/ui/ui.h"
+#include "template/ui/template_look.h"
 
 #include <memory>
 #include <string>
 
 namespace race::Look2D {
 
-// [SECTION] palette
-inline constexpr eng::Color kInk{0.13f, 0.14f, 0.2f, 1};
-inline constexpr eng::Color kWhite{1, 1, 1, 1};
-inline constexpr eng::Color kDim{0.05f, 0.06f, 0.12f, 0.7f};
-inline constexpr eng::Color kGreen{0.27f, 0.78f, 0.36f, 1};
-inline constexpr eng::Color kOrange{1.0f, 0.55f, 0.18f, 1};
-inline constexpr eng::Color kGold{1.0f, 0.8f, 0.16f, 1};
-inline constexpr eng::Color kPanel{0.97f, 0.97f, 0.98f, 1};
-inline constexpr eng::Color kPill{0.1f, 0.12f, 0.2f, 0.55f};
+// [SECTION] palette (the template's, so both sets of screens look alike)
+using tpl::look::kDim;
+using tpl::look::kGold;
+using tpl::look::kGreen;
+using tpl::look::kInk;
+using tpl::look::kOrange;
+using tpl::look::kPanel;
+using tpl::look::kPill;
+using tpl::look::kWhite;
 
 // [SECTION] sprites (made once per engine run and cached)
 /// A rounded rectangle of `size` pixels with corner `radius`, white (tinted by the image colour).

@@ -79,6 +79,19 @@ std::shared_ptr<eng::ui::Sprite> Coin() {
   return s;
 }
 
+std::shared_ptr<eng::ui::Sprite> Gem() {
+  static std::shared_ptr<eng::ui::Sprite> s;
+  if (!s)
+    s = Paint(48, 64, [](float x, float y) {
+      // |x|/w + |y|/h <= 1, in pixels from the rim.
+      const float dx = std::fabs(x - 24) / 23.0f, dy = std::fabs(y - 32) / 31.0f;
+      const float inside = (dx + dy - 1.0f) * 20.0f;
+      const float shade = x < 24 ? 1.0f : 0.82f;
+      return eng::Color(shade, shade, shade, Coverage(inside));
+    });
+  return s;
+}
+
 std::shared_ptr<eng::ui::Sprite> Speaker(bool on) {
   static std::shared_ptr<eng::ui::Sprite> cache[2];
   auto& s = cache[on ? 1 : 0];

@@ -24,6 +24,8 @@ inline constexpr eng::Color kPill{0.1f, 0.12f, 0.2f, 0.55f};
 std::shared_ptr<eng::ui::Sprite> RoundedRect(eng::Vec2 size, float radius);
 std::shared_ptr<eng::ui::Sprite> Disc();
 std::shared_ptr<eng::ui::Sprite> Coin();
+/// A white diamond (rhombus), for gem icons.
+std::shared_ptr<eng::ui::Sprite> Gem();
 /// A speaker, with sound waves when `on`, crossed out when not.
 std::shared_ptr<eng::ui::Sprite> Speaker(bool on);
 
