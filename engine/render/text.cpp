@@ -14,7 +14,9 @@ namespace eng {
 namespace {
 // Latin-1 in order, then the few marks beyond it that French and English texts use: the
 // ligatures, typographic quotes and apostrophe, dashes, the ellipsis and the euro sign.
-constexpr int kFirst = 32, kLatinCount = 224, kAtlasW = 1024, kAtlasH = 512;
+constexpr int kFirst = 32, kLatinCount = 224, kAtlasW = 1024;
+// The atlas grows in height only as far as the glyphs need (48 px fits in 256 rows).
+constexpr int kAtlasHeights[] = {256, 512, 1024, 2048};
 constexpr uint32_t kExtra[] = {0x152, 0x153, 0x178, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A,
                                0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC};
 }
@@ -61,18 +63,26 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
   std::vector<int> codes;
   for (int c = kFirst; c < kFirst + kLatinCount; ++c) codes.push_back(c);
   for (uint32_t c : kExtra) codes.push_back(static_cast<int>(c));
-  std::vector<unsigned char> alpha(static_cast<size_t>(kAtlasW) * kAtlasH);
+  std::vector<unsigned char> alpha;
   std::vector<stbtt_packedchar> packed(codes.size());
-  stbtt_pack_context pc;
-  stbtt_pack_range range{};
-  range.font_size = px;
-  range.array_of_unicode_codepoints = codes.data();
-  range.num_chars = static_cast<int>(codes.size());
-  range.chardata_for_range = packed.data();
-  bool ok = stbtt_PackBegin(&pc, alpha.data(), kAtlasW, kAtlasH, 0, 1, nullptr) != 0;
-  ok = ok && stbtt_PackFontRanges(&pc, bytes->data(), 0, &range, 1) != 0;
-  if (ok) stbtt_PackEnd(&pc);
-  if (!ok) {
+  int atlasH = 0;
+  for (int h : kAtlasHeights) {
+    alpha.assign(static_cast<size_t>(kAtlasW) * h, 0);
+    stbtt_pack_context pc;
+    stbtt_pack_range range{};
+    range.font_size = px;
+    range.array_of_unicode_codepoints = codes.data();
+    range.num_chars = static_cast<int>(codes.size());
+    range.chardata_for_range = packed.data();
+    if (stbtt_PackBegin(&pc, alpha.data(), kAtlasW, h, 0, 1, nullptr) == 0) break;
+    const bool fits = stbtt_PackFontRanges(&pc, bytes->data(), 0, &range, 1) != 0;
+    stbtt_PackEnd(&pc);
+    if (fits) {
+      atlasH = h;
+      break;
+    }
+  }
+  if (atlasH == 0) {
     Log::Error("Font: could not bake {}", path);
     return nullptr;
   }
@@ -84,10 +94,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
   f->ascent_ = asc * scale;
   f->lineHeight_ = (asc - desc + gap) * scale;
   // The atlas is stored bottom row first like every texture; flip while copying.
-  auto tex = std::make_shared<Texture>(kAtlasW, kAtlasH, Color(1, 1, 1, 0));
-  for (int y = 0; y < kAtlasH; ++y)
+  auto tex = std::make_shared<Texture>(kAtlasW, atlasH, Color(1, 1, 1, 0));
+  for (int y = 0; y < atlasH; ++y)
     for (int x = 0; x < kAtlasW; ++x)
-      tex->pixels()[(static_cast<size_t>(kAtlasH - 1 - y) * kAtlasW + x) * 4 + 3] = alpha[static_cast<size_t>(y) * kAtlasW + x];
+      tex->pixels()[(static_cast<size_t>(atlasH - 1 - y) * kAtlasW + x) * 4 + 3] = alpha[static_cast<size_t>(y) * kAtlasW + x];
   tex->Apply();
   f->atlas_ = tex;
   for (size_t i = 0; i < packed.size(); ++i) {
@@ -99,8 +109,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float px) {
     g.y1 = -b.yoff;
     g.u0 = b.x0 / static_cast<float>(kAtlasW);
     g.u1 = b.x1 / static_cast<float>(kAtlasW);
-    g.v0 = 1.0f - b.y1 / static_cast<float>(kAtlasH);
-    g.v1 = 1.0f - b.y0 / static_cast<float>(kAtlasH);
+    g.v0 = 1.0f - b.y1 / static_cast<float>(atlasH);
+    g.v1 = 1.0f - b.y0 / static_cast<float>(atlasH);
     g.advance = b.xadvance;
     f->glyphs_.push_back(g);
     f->codes_.push_back(static_cast<uint32_t>(codes[i]));
