@@ -72,7 +72,9 @@ class EventScreenTest : public TemplateTest {
   void Press(eng::Component* element) {
     auto* rt = element->GetComponent<eng::ui::RectTransform>();
     eng::ui::LayoutChain(*rt);
-    eng::Input::QueueMouseMove(eng::ui::ScreenPositionOf(*rt));
+    eng::Vec3 corners[4];
+    rt->GetWorldCorners(corners);  // an overlay canvas: world units are screen pixels
+    eng::Input::QueueMouseMove(eng::Vec2(corners[0] + corners[2]) * 0.5f);
     eng::Input::QueueMouseButton(0, true);
     engine_->RunFrames(1);
     eng::Input::QueueMouseButton(0, false);
