@@ -102,7 +102,7 @@ void EventScreen::SetStatistic(EnumGamestatTypeStd type, const eng::ObjectRef<en
     Status(Quoted(text) + " is not a number: " + name + " unchanged", false);
     return;
   }
-  CoreGameManager* game = _coreGameManager.get();
+  CoreGameManager* game = Game();
   InfoGamestat* stat = game && game->CoreData ? game->CoreData->getInfoGamestat(type) : InfoGamestat::GetGameStat(type);
   if (!stat) {
     eng::Log::Error("[EventScreen] no statistic {}: the template frame is not running", name);
@@ -116,8 +116,14 @@ void EventScreen::SetStatistic(EnumGamestatTypeStd type, const eng::ObjectRef<en
 
 // [SECTION] the kit's events
 
-eventkit::EventManager* EventScreen::KitEvents() const {
-  CoreGameManager* game = _coreGameManager.get();
+CoreGameManager* EventScreen::Game() {
+  // A frame made after the screen started (or a new one) is taken when first needed.
+  if (!_coreGameManager) _coreGameManager = CoreGameManager::Instance();
+  return _coreGameManager.get();
+}
+
+eventkit::EventManager* EventScreen::KitEvents() {
+  CoreGameManager* game = Game();
   FrameEventManager* frame = game ? game->EventManager() : nullptr;
   return frame ? frame->KitEvents() : nullptr;
 }

@@ -66,7 +66,8 @@ class EventScreen : public eng::Behaviour {
   /// Runs `send` on the kit's event manager, logging and showing what became of `eventType`.
   template <class Send>
   void SendToKit(const char* eventType, const std::string& what, Send&& send);
-  eventkit::EventManager* KitEvents() const;
+  CoreGameManager* Game();
+  eventkit::EventManager* KitEvents();
   void Status(const std::string& text, bool ok);
 
   bool _bound = false;
