@@ -68,11 +68,10 @@ eng::ui::Button* Button(const char* name, RectTransform* parent, Vec2 pos, float
   return b;
 }
 
-// A section: its caption, then rows laid out by the caller from the returned y.
-float Section(RectTransform* list, float& y, const std::string& caption) {
+// A section's caption; the caller lays its rows out from the new y.
+void Section(RectTransform* list, float& y, const std::string& caption) {
   Caption(list, y, caption);
   y -= kCaption;
-  return y;
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ EventScreenView BuildEventScreen(RectTransform* parent) {
   title->alignment = eng::ui::TextAnchor::MiddleLeft;
   Place(title->rectTransform(), {44, -24});
   eng::ui::Text* subtitle =
-      L::MakeText("Subtitle", root, "Each button sends one event of the kit", 32, kMuted, {720, 50});
+      L::MakeText("Subtitle", root, "The kit's events, sent by hand", 32, kMuted, {720, 50});
   subtitle->alignment = eng::ui::TextAnchor::MiddleLeft;
   Place(subtitle->rectTransform(), {44, -112});
   eng::ui::Button* back = L::MakeButton("Back", root, "BACK", {220, 96}, L::kOrange, kFont);
