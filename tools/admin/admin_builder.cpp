@@ -233,11 +233,15 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   rowTemplate->gameObject().SetActive(false);
   screen->gameStatRowTemplate = &rowTemplate->gameObject();
 
-  // [SECTION] event screen, over the tabs; it binds its buttons when first shown
-  tpl::EventScreenView events = tpl::BuildEventScreen(window);
-  events.backButton->onClick.Subscribe(screen, call(&AdminScreenManager::HideEventScreen));
-  events.screen->gameObject().SetActive(false);
-  screen->_eventScreen = &events.screen->gameObject();
+  // [SECTION] event screen, over the tabs: made when first shown (its card is the tools' largest
+  // painted sprite, a few milliseconds no start-up needs to pay)
+  eng::ObjectRef<ui::RectTransform> windowRef(window);
+  screen->MakeEventScreen = [self, windowRef, call]() -> eng::GameObject* {
+    if (!self || !windowRef) return nullptr;
+    tpl::EventScreenView events = tpl::BuildEventScreen(windowRef.get());
+    events.backButton->onClick.Subscribe(self.get(), call(&AdminScreenManager::HideEventScreen));
+    return &events.screen->gameObject();
+  };
 
   // [SECTION] floating button
   ui::RectTransform* popRt = Box("AdminPopup", root, {0, 0}, {150, 150}, eng::Color(0.24f, 0.48f, 0.9f, 0.9f));

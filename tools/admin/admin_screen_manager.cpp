@@ -134,6 +134,7 @@ void AdminScreenManager::ShowPopup() {
 }
 
 void AdminScreenManager::ShowEventScreen() {
+  if (!_eventScreen && MakeEventScreen) _eventScreen = MakeEventScreen();
   if (!_eventScreen) return;
   if (!_isPanelOpen) ShowAdminWindow();
   _eventScreen->SetActive(true);

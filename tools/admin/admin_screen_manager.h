@@ -58,8 +58,10 @@ class AdminScreenManager : public tpl::AdminPanelLink {
   /// Template of one override row (a label button and an input field) and where rows go.
   eng::ObjectRef<eng::GameObject> gameStatRowTemplate;
   eng::ObjectRef<eng::GameObject> _ScrollViewContent;
-  /// The event test screen, shown over the tabs from the admin tab's "Events" button.
+  /// The event test screen, shown over the tabs from the admin tab's "Events" button; made by
+  /// MakeEventScreen when first shown if not set.
   eng::ObjectRef<eng::GameObject> _eventScreen;
+  std::function<eng::GameObject*()> MakeEventScreen;
   /// True while the window is open (the input ignores touches on it then).
   bool IsPanelOpen() const override { return _isPanelOpen; }
   TabType _currentTab = TabType::AdminTab;
