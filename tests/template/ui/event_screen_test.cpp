@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using tpl::EnumGamestatTypeStd;
@@ -200,23 +201,52 @@ TEST_F(EventScreenTest, NumbersAreReadWhole) {
   for (const Case& c : cases) EXPECT_EQ(EventScreen::ParseFloat(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST_F(EventScreenTest, AMissingReferenceIsNamedAndNothingIsBound) {
+TEST_F(EventScreenTest, EachMissingReferenceIsNamedAndNothingIsBound) {
   LoadFrame();
+  struct Ref {
+    const char* name;
+    std::function<void(EventScreen&)> clear;
+    bool required;
+  };
+#define EVENT_SCREEN_REF(field, required) Ref{#field, [](EventScreen& s) { s.field = nullptr; }, required}
+  const Ref refs[] = {
+      EVENT_SCREEN_REF(_progressInput, true),           EVENT_SCREEN_REF(_scoreInput, true),
+      EVENT_SCREEN_REF(_genericActionNameInput, true),  EVENT_SCREEN_REF(_genericActionContentInput, true),
+      EVENT_SCREEN_REF(_perfectActionNameInput, true),  EVENT_SCREEN_REF(_menuNameInput, true),
+      EVENT_SCREEN_REF(_UiButtonNameInput, true),       EVENT_SCREEN_REF(_sendProgressButton, true),
+      EVENT_SCREEN_REF(_sendScoreButton, true),         EVENT_SCREEN_REF(_sendGenericActionButton, true),
+      EVENT_SCREEN_REF(_sendPerfectActionButton, true), EVENT_SCREEN_REF(_sendEnterMenuButton, true),
+      EVENT_SCREEN_REF(_sendExitMenuButton, true),      EVENT_SCREEN_REF(_sendUiButtonClickedButton, true),
+      EVENT_SCREEN_REF(_spentCurrencyReasonInput, false), EVENT_SCREEN_REF(_sendSoftCurrencyButton, false),
+  };
+#undef EVENT_SCREEN_REF
   eng::ui::Canvas* canvas = eng::ui::CreateCanvas("EventCanvas");
-  tpl::EventScreenView view = tpl::BuildEventScreen(canvas->rectTransform());
-  EventScreen* s = view.screen;
-  s->_sendScoreButton = nullptr;
-  s->_menuNameInput = nullptr;
-  s->_sendSoftCurrencyButton = nullptr;  // optional: not checked
-  eng::LogCapture log;
+  for (const Ref& r : refs) {
+    SCOPED_TRACE(r.name);
+    EventScreen* s = tpl::BuildEventScreen(canvas->rectTransform()).screen;
+    r.clear(*s);
+    eng::LogCapture log;
+    engine_->RunFrames(1);
+    EXPECT_EQ(s->IsBound(), !r.required);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Object is null"), r.required ? 1 : 0);
+    if (r.required) {
+      EXPECT_TRUE(log.Contains(std::string("[EventScreen] Object is null: ") + r.name));
+    }
+    const float progress = Stat(EnumGamestatTypeStd::LevelProgress).ValueCurrent();
+    if (r.required && s->_sendProgressButton) {
+      s->_sendProgressButton->Press();
+      EXPECT_EQ(Stat(EnumGamestatTypeStd::LevelProgress).ValueCurrent(), progress) << "unbound buttons do nothing";
+    }
+    eng::Destroy(&s->gameObject());
+    engine_->RunFrames(1);
+  }
+  // Without its reason field the spending is refused by name, not sent with a null reason.
+  EventScreen* s = tpl::BuildEventScreen(canvas->rectTransform()).screen;
+  s->_spentCurrencyReasonInput = nullptr;
   engine_->RunFrames(1);
-  EXPECT_FALSE(s->IsBound());
-  const float progress = Stat(EnumGamestatTypeStd::LevelProgress).ValueCurrent();
-  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Object is null"), 2);
-  EXPECT_TRUE(log.Contains("[EventScreen] Object is null: _sendScoreButton"));
-  EXPECT_TRUE(log.Contains("[EventScreen] Object is null: _menuNameInput"));
-  Press(s->_sendProgressButton.get());
-  EXPECT_EQ(Stat(EnumGamestatTypeStd::LevelProgress).ValueCurrent(), progress) << "unbound buttons do nothing";
+  eng::LogCapture log;
+  s->_sendSoftCurrencyButton->Press();
+  EXPECT_TRUE(log.Contains("resource_spent not sent: _spentCurrencyReasonInput is not set"));
 }
 
 TEST_F(EventScreenTest, WithoutTheKitAButtonSaysItSentNothing) {
