@@ -69,8 +69,8 @@ void BuildRaceAdminTools(const race::GameScreens& screens) {
     eng::GameObject::Create("RaceTuning")->AddComponent<RaceTuning>()->data = tweakables->Data;
   eng::GameObject::Create("TweakableSample")->AddComponent<Core::TweakableSample>();
 
-  // RACE_ADMIN_OPEN opens a tab (admin, logs, custom, tweak, stats) or the race's panel at
-  // start, for screenshots and scripted play-tests.
+  // RACE_ADMIN_OPEN opens a tab (admin, logs, custom, tweak, stats), the event screen or the
+  // race's panel at start, for screenshots and scripted play-tests.
   if (const char* open = std::getenv("RACE_ADMIN_OPEN")) {
     const std::string tab = open;
     const char* tabs[] = {"admin", "logs", "custom", "tweak", "stats"};
@@ -81,6 +81,10 @@ void BuildRaceAdminTools(const race::GameScreens& screens) {
         tools.screen->ShowTab(static_cast<Admin::TabType>(i));
         known = true;
       }
+    if (tab == "events") {
+      tools.screen->ShowEventScreen();
+      known = true;
+    }
     if (tab == "panel" && screens.adminPanel) {
       screens.adminPanel->SetActive(true);
       known = true;

@@ -1,5 +1,6 @@
 // The admin tools' cost per frame: the tweakables page refreshing the rows of many tunable
-// components, the log page under a stream of lines, and a frame with the window closed.
+// components, the log page under a stream of lines, the event screen shown, and a frame with
+// the window closed; and the cost of building the tools (the event screen among them).
 #include "engine/core/core.h"
 #include "engine/ui/log_page.h"
 #include "tools/admin/admin_builder.h"
@@ -22,6 +23,21 @@ std::unique_ptr<Engine> MakeEngine() {
   c.assetsPath = std::string(RACE_SOURCE_DIR) + "/assets";
   return std::make_unique<Engine>(c);
 }
+
+// The first build in the process, which paints the sprites the later builds share: a start-up's cost.
+void BM_BuildAdminToolsFirstInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = MakeEngine();
+    state.ResumeTiming();
+    Admin::BuildAdminTools();
+    state.PauseTiming();
+    Core::TweakableManager::inst.reset();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildAdminToolsFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TweakablesPageFrame(benchmark::State& state) {
   auto engine = MakeEngine();
@@ -60,6 +76,31 @@ void BM_ClosedWindowFrame(benchmark::State& state) {
   Core::TweakableManager::inst.reset();
 }
 BENCHMARK(BM_ClosedWindowFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EventScreenFrame(benchmark::State& state) {
+  auto engine = MakeEngine();
+  Admin::AdminTools tools = Admin::BuildAdminTools();
+  tools.screen->ShowEventScreen();
+  engine->RunFrames(2);
+  for (auto _ : state) engine->RunFrames(1);
+  Core::TweakableManager::inst.reset();
+}
+BENCHMARK(BM_EventScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The whole set of tools in a fresh scene; the painted sprites are made once per process.
+void BM_BuildAdminTools(benchmark::State& state) {
+  std::unique_ptr<Engine> engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Core::TweakableManager::inst.reset();
+    engine.reset();
+    engine = MakeEngine();
+    state.ResumeTiming();
+    Admin::BuildAdminTools();
+  }
+  Core::TweakableManager::inst.reset();
+}
+BENCHMARK(BM_BuildAdminTools)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

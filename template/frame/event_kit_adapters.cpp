@@ -61,6 +61,7 @@ class KitEventManager final : public FrameEventManager, public UiMenuEvents {
   void EnableTrackingTransparency(bool enabled) override { Kit(events_).EnableTrackingTransparency(enabled); }
   void SendEnterMenuEvent(const std::string& menuName) override { Kit(events_).SendEnterMenuEvent(menuName); }
   void SendExitMenuEvent(const std::string& menuName) override { Kit(events_).SendExitMenuEvent(menuName); }
+  eventkit::EventManager* KitEvents() override { return events_.get(); }
 
  private:
   eng::ObjectRef<eventkit::EventManagerBehavior> events_;

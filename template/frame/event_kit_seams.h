@@ -11,6 +11,7 @@
 
 namespace eventkit {
 class CurrencyManager;
+class EventManager;
 class FpsManager;
 class RoutineLauncher;
 }  // namespace eventkit
@@ -29,6 +30,9 @@ class FrameEventManager {
   virtual void SendStartLevelEvent() = 0;
   virtual void SendEndLevelEvent(bool win) = 0;
   virtual void EnableTrackingTransparency(bool enabled) = 0;
+  /// The kit's own event manager behind this one, for screens that send any standard event by
+  /// hand (the event screen); nullptr when the reports go elsewhere.
+  virtual eventkit::EventManager* KitEvents() { return nullptr; }
 };
 
 enum class AdType { Interstitial = 0, Rewarded = 1 };

@@ -5,6 +5,8 @@
 #include "eventkit/strategies/fps_manager.h"
 #include "template/frame/core_game_manager.h"
 #include "template/ui/core_ui_manager.h"
+#include "template/ui/event_screen.h"
+#include "template/ui/event_screen_builder.h"
 #include "tools/admin/admin_popup.h"
 #include "tools/admin/admin_screen_manager.h"
 #include "tools/debug/fps_counter.h"
@@ -175,7 +177,11 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
                                 ui::TextAnchor::MiddleLeft, eng::Colors::white);
   screen->_isReleaseText = Label(Box("IsRelease", info, {30, -770}, {940, 70}, eng::Colors::clear), "", 34,
                                  ui::TextAnchor::MiddleLeft, eng::Colors::white);
-  Label(Box("Hint", info, {30, -880}, {940, 200}, eng::Colors::clear),
+  TextButton("Events", info, {30, -880}, {940, 120}, "Event screen", kAccent, 44)
+      ->onClick.Subscribe(screen, call(&AdminScreenManager::ShowEventScreen));
+  Label(Box("EventsHint", info, {30, -1010}, {940, 70}, eng::Colors::clear),
+        "Send each event of the kit to the collector by hand.", 30, ui::TextAnchor::MiddleLeft, kMuted);
+  Label(Box("Hint", info, {30, -1110}, {940, 200}, eng::Colors::clear),
         "Tap pattern: bottom right, bottom left, bottom right, bottom left, each within a second.", 30,
         ui::TextAnchor::UpperLeft, kMuted);
 
@@ -226,6 +232,16 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   TextButton("Override", rowTemplate, {420, 0}, {kWidth - 440, 100}, "Override", kAccent, 34);
   rowTemplate->gameObject().SetActive(false);
   screen->gameStatRowTemplate = &rowTemplate->gameObject();
+
+  // [SECTION] event screen, over the tabs: made when first shown (its card is the tools' largest
+  // painted sprite, a few milliseconds no start-up needs to pay)
+  eng::ObjectRef<ui::RectTransform> windowRef(window);
+  screen->MakeEventScreen = [self, windowRef, call]() -> eng::GameObject* {
+    if (!self || !windowRef) return nullptr;
+    tpl::EventScreenView events = tpl::BuildEventScreen(windowRef.get());
+    events.backButton->onClick.Subscribe(self.get(), call(&AdminScreenManager::HideEventScreen));
+    return &events.screen->gameObject();
+  };
 
   // [SECTION] floating button
   ui::RectTransform* popRt = Box("AdminPopup", root, {0, 0}, {150, 150}, eng::Color(0.24f, 0.48f, 0.9f, 0.9f));

@@ -121,6 +121,7 @@ void AdminScreenManager::ShowAdminWindow() {
 
 void AdminScreenManager::ShowPopup() {
   _isPanelOpen = false;
+  Activate(_eventScreen, false);
   if (_window) {
     _window->interactable = false;
     _window->blocksRaycasts = false;
@@ -130,6 +131,20 @@ void AdminScreenManager::ShowPopup() {
     _popupManager->gameObject().SetActive(true);
     _popupManager->Show();
   }
+}
+
+void AdminScreenManager::ShowEventScreen() {
+  if (!_eventScreen && MakeEventScreen) _eventScreen = MakeEventScreen();
+  if (!_eventScreen) return;
+  if (!_isPanelOpen) ShowAdminWindow();
+  _eventScreen->SetActive(true);
+  eng::Log::Info("[Admin] event screen shown");
+}
+
+void AdminScreenManager::HideEventScreen() {
+  if (!IsEventScreenShown()) return;
+  _eventScreen->SetActive(false);
+  ShowTab(TabType::AdminTab);
 }
 
 void AdminScreenManager::SetActiveOrInactive(const std::vector<eng::GameObject*>& on,

@@ -58,6 +58,10 @@ class AdminScreenManager : public tpl::AdminPanelLink {
   /// Template of one override row (a label button and an input field) and where rows go.
   eng::ObjectRef<eng::GameObject> gameStatRowTemplate;
   eng::ObjectRef<eng::GameObject> _ScrollViewContent;
+  /// The event test screen, shown over the tabs from the admin tab's "Events" button; made by
+  /// MakeEventScreen when first shown if not set.
+  eng::ObjectRef<eng::GameObject> _eventScreen;
+  std::function<eng::GameObject*()> MakeEventScreen;
   /// True while the window is open (the input ignores touches on it then).
   bool IsPanelOpen() const override { return _isPanelOpen; }
   TabType _currentTab = TabType::AdminTab;
@@ -69,6 +73,11 @@ class AdminScreenManager : public tpl::AdminPanelLink {
   void ShowAdminWindow();
   void ShowPopup();
   void ShowTab(TabType tab);
+  /// Opens the window if needed and shows the event screen over the tabs.
+  void ShowEventScreen();
+  /// Back from the event screen to the admin tab; closing the window hides it too.
+  void HideEventScreen();
+  bool IsEventScreenShown() const { return _eventScreen && _eventScreen->activeSelf(); }
   void ShowInfoTab() { ShowTab(TabType::AdminTab); }
   void ShowLogTab() { ShowTab(TabType::LogsTab); }
   void ShowCustomTab() { ShowTab(TabType::CustomTab); }

@@ -5,6 +5,7 @@
 #include "engine/ui/log_page.h"
 #include "engine/ui/ui.h"
 #include "template/ui/core_ui_manager.h"
+#include "template/ui/event_screen.h"
 #include "tools/admin/admin_builder.h"
 #include "tools/admin/admin_popup.h"
 #include "tools/admin/admin_screen_manager.h"
@@ -328,6 +329,48 @@ TEST_F(AdminScreenTest, TheCoreInterfaceKnowsWhenTheWindowIsOpen) {
   EXPECT_TRUE(ui->IsAdminPanelOpen());
   tools.screen->ShowPopup();
   EXPECT_FALSE(ui->IsAdminPanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdminScreenTest, TheEventScreenOpensFromTheAdminTabAndGoesBackToIt) {
+  Tools();
+  auto tap = [&](eng::Transform* target) {
+    ASSERT_NE(target, nullptr);
+    auto* rt = target->gameObject().GetComponent<eng::ui::RectTransform>();
+    eng::ui::LayoutChain(*rt);
+    eng::Vec3 corners[4];
+    rt->GetWorldCorners(corners);  // an overlay canvas: world units are screen pixels
+    eng::Input::QueueMouseMove(eng::Vec2(corners[0] + corners[2]) * 0.5f);
+    eng::Input::QueueMouseButton(0, true);
+    engine_->RunFrames(1);
+    eng::Input::QueueMouseButton(0, false);
+    engine_->RunFrames(1);
+  };
+  EXPECT_FALSE(screen->IsEventScreenShown());
+  screen->ShowAdminWindow();
+  tap(screen->_infoTab->transform().Find("Events"));
+  ASSERT_TRUE(screen->IsEventScreenShown());
+  auto* events = screen->_eventScreen->GetComponent<tpl::EventScreen>();
+  EXPECT_TRUE(events->IsBound()) << "shown for the first time, it checks and binds";
+  EXPECT_EQ(events->_coreGameManager.get(), core);
+
+  tap(screen->_eventScreen->transform().Find("Back"));
+  EXPECT_FALSE(screen->IsEventScreenShown());
+  EXPECT_TRUE(screen->IsPanelOpen()) << "back goes to the tabs, the window stays";
+  EXPECT_EQ(screen->_currentTab, TabType::AdminTab);
+  EXPECT_TRUE(screen->_infoTab->activeSelf());
+
+  screen->ShowPopup();
+  screen->ShowEventScreen();  // from a closed window: it opens first
+  EXPECT_TRUE(screen->IsPanelOpen());
+  EXPECT_TRUE(screen->IsEventScreenShown());
+  screen->ShowPopup();
+  EXPECT_FALSE(screen->IsEventScreenShown()) << "closing the window takes the screen with it";
+  screen->ShowAdminWindow();
+  EXPECT_FALSE(screen->IsEventScreenShown());
 }
 
 }  // namespace
