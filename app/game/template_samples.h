@@ -150,7 +150,7 @@ class SamplesDirector final : public eng::Behaviour {
   eng::ObjectRef<CannonRange> range;
   eng::ObjectRef<WindStage> windStage;
   eng::ObjectRef<tpl::EventRecorder> combos;
-  eng::ObjectRef<eng::ui::Text> timeText, counterText, legendText;
+  eng::ObjectRef<eng::ui::Text> timeText, counterText, legendText, slowBanner;
   eng::ObjectRef<eng::ui::Image> timeBar, slowTint;
   eng::ObjectRef<eng::ui::RectTransform> legendPanel;
   /// Lines of the legend: a key and what it does.
@@ -163,6 +163,7 @@ class SamplesDirector final : public eng::Behaviour {
  private:
   void Refresh();
   bool _started = false;
+  float _bulletTimeAt = -1.0f;
 };
 
 /// The bullet-time warp of the samples: down to a fifth at once, held, then back to normal.

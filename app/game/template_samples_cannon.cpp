@@ -86,6 +86,15 @@ CannonRange* BuildCannonRange(Vec3 turretAt, Vec3 aimAt) {
 
   GameObject* rangeGo = GameObject::Create("CannonRange");
   auto* range = rangeGo->AddComponent<CannonRange>();
+  // A sand lane from the turret to the target.
+  {
+    Vec3 lane = aimAt - turretAt;
+    lane.y = 0;
+    GameObject* path = Solid("Lane", Meshes::Box(), Material::Lit({0.9f, 0.8f, 0.58f, 1}), Vec3(0),
+                             {1.6f, 0.04f, Magnitude(lane) + 1.4f}, &rangeGo->transform());
+    path->transform().SetPosition(turretAt + lane * 0.5f + Vec3(0, 0.01f, 0));
+    path->transform().SetRotation(LookRotation(Normalized(lane)));
+  }
 
   // The turret turns to the target; its barrels lie along its forward axis.
   GameObject* turret = GameObject::Create("Turret", &rangeGo->transform());
@@ -258,17 +267,18 @@ void CannonRange::OnHit(Vec3 at) {
         tpl::InfoText::GetTextLocalizedFrom(tpl::EnumTextType::Gameplay_HitCombo, std::to_string(combo)),
         {1, 0.85f, 0.2f, 1}, {0, 0.4f, 0}, true, false, true, 1.2f, 1.3f);
   }
-  // Every other hit knocks a ball out over the top of the target.
+  // Every other hit knocks a ball out of the target.
   if (balls.empty() || _hits % 2 != 0 || !target || !game) return;
   Rigidbody* ball = balls[_nextBall % balls.size()].get();
   ++_nextBall;
   if (!ball) return;
-  const Vec3 top = target->position() + Vec3(0, 1.2f, 0);
+  // Out of the board's face, towards the cannon, to bounce along the lane.
+  const Vec3 from = target->position() + target->forward() * 0.35f + target->up() * 0.3f;
   ball->gameObject().SetActive(true);
-  ball->SetPosition(top);
+  ball->SetPosition(from);
   const float side = game->RandomRange(-1.0f, 1.0f);
-  ball->SetVelocity(target->right() * (side * 2.2f) + target->forward() * game->RandomRange(0.6f, 1.8f) +
-                    Vec3(0, game->RandomRange(3.5f, 5.0f), 0));
+  ball->SetVelocity(target->right() * (side * 1.6f) + target->forward() * game->RandomRange(1.8f, 3.2f) +
+                    Vec3(0, game->RandomRange(2.0f, 3.2f), 0));
   ball->SetAngularVelocity({game->RandomRange(-200.0f, 200.0f), 0, game->RandomRange(-200.0f, 200.0f)});
 }
 

@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 using namespace eng;
 
 namespace samples {
@@ -91,6 +93,14 @@ SamplesDirector* BuildHud(tpl::CoreGameManager* game) {
   safe->FillParent();
   safe->gameObject().AddComponent<ui::SafeAreaPanel>();
 
+  // Says what is going on while time runs slow, fading in and out with the time scale.
+  ui::RectTransform* banner = ui::CreateUiObject("SlowBanner", safe);
+  banner->anchorMin = banner->anchorMax = banner->pivot = {0.5f, 0};
+  banner->anchoredPosition = {0, 330};
+  banner->sizeDelta = {1000, 140};
+  director->slowBanner = Label("SlowBannerText", banner, 96, ui::TextAnchor::MiddleCenter, {0.92f, 0.96f, 1.0f, 0});
+  director->slowBanner->text = "BULLET TIME";
+
   ui::RectTransform* title = Panel("Title", safe, {0.5f, 1}, {0, -24}, {1000, 124}, {0.08f, 0.1f, 0.16f, 0.55f});
   Label("TitleText", title, 54, ui::TextAnchor::UpperCenter, Colors::white, {20, 8})->text = "Template samples";
   Label("Subtitle", title, 30, ui::TextAnchor::LowerCenter, {0.8f, 0.86f, 0.95f, 1}, {20, 8})->text =
@@ -150,6 +160,17 @@ void SamplesDirector::Update() {
     if (time) time->Init(core);
     if (windStage && windStage->wind) windStage->wind->Init(core);
     if (combos) combos->InitRecord(1.5f, 64);  // more than the pool's bullets can hit in 1.5 s
+    // For pictures: TEMPLATE_SAMPLES_BULLET_TIME=S starts bullet time S real seconds in.
+    if (const char* at = std::getenv("TEMPLATE_SAMPLES_BULLET_TIME")) {
+      char* end = nullptr;
+      const float secs = std::strtof(at, &end);
+      if (end != at && *end == '\0' && secs >= 0.0f) _bulletTimeAt = Time::unscaledTime() + secs;
+      else Log::Warning("template-samples: TEMPLATE_SAMPLES_BULLET_TIME={} is not a number of seconds", at);
+    }
+  }
+  if (_bulletTimeAt >= 0.0f && Time::unscaledTime() >= _bulletTimeAt) {
+    _bulletTimeAt = -1.0f;
+    BulletTime();
   }
 
   if (Input::GetKeyDown(KeyCode::P)) core->TogglePause(!core->IsPaused(), true);
@@ -182,7 +203,9 @@ void SamplesDirector::Refresh() {
                                           scale, warping ? "  bullet time" : "", Time::fixedDeltaTime() * 1000.0f);
   }
   if (timeBar) timeBar->fillAmount = Mathf::Clamp01(scale);
-  if (slowTint) slowTint->color.a = paused ? 0.3f : 0.28f * Mathf::Clamp01(1.0f - scale);
+  const float slow = Mathf::Clamp01((1.0f - scale) / 0.8f);
+  if (slowTint) slowTint->color.a = paused ? 0.3f : 0.28f * slow;
+  if (slowBanner) slowBanner->color.a = paused ? 0.0f : slow;
   if (counterText && range) {
     const int combo = range->Combo();
     counterText->text = fmt::format("hits {}  shots {}\n{}", range->Hits(), range->Shots(),

@@ -110,6 +110,7 @@ TrailWalker* BuildCaterpillar(Vec3 centre) {
   GameObject* headGo = GameObject::Create("Caterpillar");
   auto* walker = headGo->AddComponent<TrailWalker>();
   walker->centre = centre;
+  walker->radii = {1.0f, 0.7f};
   walker->recorder = headGo->AddComponent<tpl::PastRecorder>();
   auto skin = Material::Lit({0.55f, 0.85f, 0.25f, 1});
   auto band = Material::Lit({0.98f, 0.8f, 0.25f, 1});
@@ -162,13 +163,14 @@ void BuildSamples(Scene&) {
   sun->transform().SetEulerAngles({52, -35, 0});
   sun->AddComponent<Light>()->intensity = 0.85f;
 
-  GameObject* ground = Solid("Ground", Meshes::Plane(70, 70), Material::Lit({0.5f, 0.74f, 0.42f, 1}), {0, 0, 10});
+  GameObject* ground = Solid("Ground", Meshes::Plane(70, 70), Material::Lit({0.58f, 0.8f, 0.46f, 1}), {0, 0, 10});
   auto* floor = ground->AddComponent<BoxCollider>();
   floor->SetSize({70, 1, 70});
   floor->SetCenter({0, -0.5f, 0});
   floor->SetMaterial({0.5f, 0.6f});
-  Solid("Stage", Meshes::Cylinder(5.2f, 0.08f, 40), Material::Lit({0.88f, 0.8f, 0.62f, 1}), {0, 0.0f, 5.0f},
-        {1, 1, 1.45f});
+  // A darker bed under the grass, so the blades read against the lawn.
+  Solid("GrassBed", Meshes::Cylinder(1.0f, 0.04f, 32), Material::Lit({0.42f, 0.5f, 0.26f, 1}), {-2.2f, 0.0f, 5.8f},
+        {1.75f, 1, 1.35f});
 
   // The frame first: pools register with its core data when they are made.
   auto* manager = GameObject::Create("SamplesGame")->AddComponent<SamplesGame>();
@@ -183,10 +185,10 @@ void BuildSamples(Scene&) {
 
   CannonRange* range = BuildCannonRange({-1.8f, 0, 1.2f}, {1.9f, 1.5f, 10.8f});
   range->combos = combos;
-  WindStage* wind = BuildWindStage(game, {-0.4f, 0, 5.2f}, {-0.9f, 0, 5.6f});
-  BuildSpinningDiamond({-2.6f, 0, 9.6f});
-  BuildPulsingLamp({2.9f, 0, 6.6f});
-  BuildCaterpillar({-0.4f, 0, 5.2f});
+  WindStage* wind = BuildWindStage(game, {-2.2f, 0, 5.8f}, {-1.7f, 0, 6.5f});
+  BuildSpinningDiamond({-1.1f, 0, 11.2f});
+  BuildPulsingLamp({3.3f, 0, 8.2f});
+  BuildCaterpillar({1.0f, 0, 4.6f});
   for (auto [x, z, s] : {std::tuple{-6.0f, 14.0f, 1.3f}, {-3.8f, 16.0f, 1.6f}, {5.2f, 15.0f, 1.4f}, {7.0f, 12.0f, 1.1f},
                          {-7.2f, 9.0f, 1.0f}, {0.4f, 17.5f, 1.8f}})
     BuildTree({x, 0, z}, s);

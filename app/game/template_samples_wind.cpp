@@ -103,11 +103,11 @@ WindStage* BuildWindStage(tpl::CoreGameManager* game, Vec3 grassCentre, Vec3 fla
   motes->simulationSpace = ParticleSystemSimulationSpace::World;
   motes->shape = ParticleShape::Box;
   motes->shapeBox = {11, 1.4f, 15};
-  motes->rateOverTime = 40;
+  motes->rateOverTime = 48;
   motes->maxParticles = 220;
   motes->startSpeed = {0.0f, 0.2f};
   motes->startLifetime = {4.0f, 6.0f};
-  motes->startSize = {0.1f, 0.18f};
+  motes->startSize = {0.12f, 0.2f};
   motes->startColor = {1.0f, 0.5f, 0.66f, 0.95f};
   motes->startColorMax = Color(1.0f, 0.95f, 0.98f, 0.95f);
   motes->colorOverLifetime = Gradient({{Colors::white, 0}, {Colors::white, 1}}, {{0, 0}, {1, 0.15f}, {1, 0.8f}, {0, 1}});
@@ -125,11 +125,11 @@ WindStage* BuildWindStage(tpl::CoreGameManager* game, Vec3 grassCentre, Vec3 fla
   // A fixed layout, whatever the run's seed, without touching the shared generator.
   Random::Generator rng(7);
   auto range = [&rng](float lo, float hi) { return lo + (hi - lo) * rng.Value(); };
-  for (int i = 0; i < 90; ++i) {
+  for (int i = 0; i < 80; ++i) {
     // Spread on a disc, denser towards the middle.
     const float a = range(0.0f, 6.2832f);
     const float r = std::sqrt(range(0.0f, 1.0f));
-    const Vec3 at = grassCentre + Vec3(std::cos(a) * r * 2.0f, 0, std::sin(a) * r * 1.4f);
+    const Vec3 at = grassCentre + Vec3(std::cos(a) * r * 1.5f, 0, std::sin(a) * r * 1.1f);
     GameObject* root = GameObject::Create("Blade", &grass->transform());
     root->transform().SetPosition(at);
     const float h = range(0.35f, 0.7f);
