@@ -86,7 +86,8 @@ class CannonRange final : public eng::Behaviour {
   void Shoot(size_t barrel);
   void OnHit(eng::Vec3 at);
   std::vector<float> _pending;  // per barrel: game seconds until it fires, < 0 when idle
-  std::vector<const void*> _inFlightHit;  // per pooled bullet: counted as a hit this flight
+  enum class Flight : char { Home, Flying, Hit };
+  std::vector<Flight> _flight;  // per pooled bullet, by its place under the pool
   float _sinceVolley = 0.0f;
   float _lastComboText = -10.0f;
   int _hits = 0;
@@ -174,7 +175,7 @@ void PlaySample(tpl::SoundRef s, eng::Transform* at);
 
 /// Builders of the stage's parts (template_samples_*.cpp).
 CannonRange* BuildCannonRange(eng::Vec3 turretAt, eng::Vec3 aimAt);
-WindStage* BuildWindStage(tpl::CoreGameManager* game, eng::Vec3 grassCentre, eng::Vec3 flagAt);
+WindStage* BuildWindStage(eng::Vec3 grassCentre, eng::Vec3 flagAt);
 SamplesDirector* BuildHud(tpl::CoreGameManager* game);
 
 }  // namespace samples

@@ -204,13 +204,21 @@ void CannonRange::Update() {
   tpl::Pool* pool = bullets.get();
   if (!pool) return;
   const Transform& held = pool->transform();
-  if (_inFlightHit.size() != static_cast<size_t>(held.childCount())) _inFlightHit.assign(held.childCount(), nullptr);
+  if (_flight.size() != static_cast<size_t>(held.childCount())) _flight.assign(held.childCount(), Flight::Home);
   for (int i = 0; i < held.childCount(); ++i) {
     auto* b = held.GetChild(i)->GetComponent<tpl::Bullet>();
     if (!b) continue;
-    const bool past = b->IsActive() && b->DistFlown() >= hitDistance;
-    if (past && !_inFlightHit[i]) OnHit(b->Position());
-    _inFlightHit[i] = past ? b : nullptr;
+    Flight& f = _flight[static_cast<size_t>(i)];
+    if (b->IsActive() && b->DistFlown() < hitDistance) {
+      f = Flight::Flying;
+    } else if (b->IsActive()) {
+      if (f != Flight::Hit) OnHit(b->Position());
+      f = Flight::Hit;
+    } else {
+      // Home already: a long frame carried it past the board unseen, but it did hit.
+      if (f == Flight::Flying && target) OnHit(target->position());
+      f = Flight::Home;
+    }
   }
 }
 

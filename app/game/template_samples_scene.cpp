@@ -185,7 +185,7 @@ void BuildSamples(Scene&) {
 
   CannonRange* range = BuildCannonRange({-1.8f, 0, 1.2f}, {1.9f, 1.5f, 10.8f});
   range->combos = combos;
-  WindStage* wind = BuildWindStage(game, {-2.2f, 0, 5.8f}, {-1.7f, 0, 6.5f});
+  WindStage* wind = BuildWindStage({-2.2f, 0, 5.8f}, {-1.7f, 0, 6.5f});
   BuildSpinningDiamond({-1.1f, 0, 11.2f});
   BuildPulsingLamp({3.3f, 0, 8.2f});
   BuildCaterpillar({1.0f, 0, 4.6f});

@@ -92,7 +92,7 @@ void WindStage::MoveParticles(float dt) {
   ps->SetParticles(_buffer.data(), n);
 }
 
-WindStage* BuildWindStage(tpl::CoreGameManager* game, Vec3 grassCentre, Vec3 flagAt) {
+WindStage* BuildWindStage(Vec3 grassCentre, Vec3 flagAt) {
   GameObject* go = GameObject::Create("WindStage");
   auto* stage = go->AddComponent<WindStage>();
 
@@ -113,8 +113,8 @@ WindStage* BuildWindStage(tpl::CoreGameManager* game, Vec3 grassCentre, Vec3 fla
   motes->colorOverLifetime = Gradient({{Colors::white, 0}, {Colors::white, 1}}, {{0, 0}, {1, 0.15f}, {1, 0.8f}, {0, 1}});
 
   auto* manager = go->AddComponent<tpl::WindManager>();
+  // Its noise fields are made once the frame's generator exists (SamplesDirector).
   manager->PartSystemWind = motes;
-  (void)game;  // the manager's fields are seeded once the frame's generator exists (the director)
   stage->wind = manager;
 
   // A patch of grass, one shared mesh and three materials: a handful of instanced draws.

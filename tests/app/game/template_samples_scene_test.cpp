@@ -28,6 +28,7 @@ class TemplateSamplesSceneTest : public ::testing::Test {
     eng::EngineConfig cfg;
     cfg.persistentDataPath = dir_.string();
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
+    cfg.frameSeconds = FrameSeconds();
     engine_ = std::make_unique<eng::Engine>(cfg);
     int index = 0, scene = -1;
     for (auto& e : GameScenes()) {
@@ -43,6 +44,7 @@ class TemplateSamplesSceneTest : public ::testing::Test {
     wind = eng::FindObjectOfType<samples::WindStage>();
     ASSERT_TRUE(range && director && wind && range->bullets && director->time);
   }
+  virtual double FrameSeconds() const { return 1.0 / 60.0; }
   void TearDown() override {
     engine_.reset();
     std::filesystem::remove_all(dir_);
@@ -86,6 +88,21 @@ TEST_F(TemplateSamplesSceneTest, TheRhythmFiresPooledBulletsThatHitTheTargetAndG
   EXPECT_EQ(pool.inactiveCount(), size);
   EXPECT_EQ(range->Hits(), range->Shots()) << "every bullet meets the board before its flight ends";
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+// A slow machine's frames: a bullet flies 3.5 units a frame and is home again before it is ever
+// seen past the board; it still counts as a hit.
+class TemplateSamplesLongFramesTest : public TemplateSamplesSceneTest {
+ protected:
+  double FrameSeconds() const override { return 0.25; }
+};
+
+TEST_F(TemplateSamplesLongFramesTest, BulletsThatCrossTheBoardBetweenTwoFramesStillHit) {
+  engine_->RunFor(4.0);
+  range->autoFire = false;
+  engine_->RunFor(1.5);
+  EXPECT_GE(range->Shots(), 6);
+  EXPECT_EQ(range->Hits(), range->Shots());
 }
 
 TEST_F(TemplateSamplesSceneTest, SpaceFiresAVolleyAndAFingerFasterThanThePoolNeverLogsAnError) {
