@@ -140,7 +140,8 @@ CannonRange* BuildCannonRange(Vec3 turretAt, Vec3 aimAt) {
   target->transform().SetRotation(LookRotation(-dir));
   auto straw = Material::Lit({0.93f, 0.8f, 0.42f, 1});
   Solid("Bale", Meshes::Box(), straw, {0, 0, -0.35f}, {1.9f, 1.9f, 0.7f}, &target->transform());
-  const Color rings[4] = {{0.95f, 0.95f, 0.92f, 1}, {0.9f, 0.2f, 0.2f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.9f, 0.2f, 0.2f, 1}};
+  const Color rings[4] = {
+      {0.95f, 0.95f, 0.92f, 1}, {0.9f, 0.2f, 0.2f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.9f, 0.2f, 0.2f, 1}};
   for (int i = 0; i < 4; ++i) {
     float r = 0.85f - 0.2f * static_cast<float>(i);
     Solid("Ring", Meshes::Cylinder(r, 0.04f, 28), Material::Lit(rings[i]), {0, 0, 0.02f + 0.015f * i}, Vec3(1),
@@ -148,8 +149,8 @@ CannonRange* BuildCannonRange(Vec3 turretAt, Vec3 aimAt) {
         ->transform()
         .SetLocalEulerAngles({90, 0, 0});
   }
-  GameObject* stand = Solid("Stand", Meshes::Box(), Material::Lit({0.55f, 0.36f, 0.22f, 1}), Vec3(0), Vec3(1),
-                            &rangeGo->transform());
+  GameObject* stand =
+      Solid("Stand", Meshes::Box(), Material::Lit({0.55f, 0.36f, 0.22f, 1}), Vec3(0), Vec3(1), &rangeGo->transform());
   const Vec3 t = target->transform().position();
   stand->transform().SetPosition({t.x, (t.y - 0.9f) * 0.5f, t.z + dir.z * 0.35f});
   stand->transform().SetLocalScale({0.25f, std::max(0.1f, t.y - 0.9f), 0.25f});
@@ -165,8 +166,8 @@ CannonRange* BuildCannonRange(Vec3 turretAt, Vec3 aimAt) {
   range->bullets = tpl::Pool::Create("Bullets", 24, model, true, &rangeGo->transform());
 
   // Balls the hits knock out, bouncing on the stage.
-  const Color ballColours[4] = {{0.98f, 0.35f, 0.4f, 1}, {0.3f, 0.6f, 0.98f, 1}, {0.35f, 0.85f, 0.4f, 1},
-                                {0.98f, 0.82f, 0.25f, 1}};
+  const Color ballColours[4] = {
+      {0.98f, 0.35f, 0.4f, 1}, {0.3f, 0.6f, 0.98f, 1}, {0.35f, 0.85f, 0.4f, 1}, {0.98f, 0.82f, 0.25f, 1}};
   for (int i = 0; i < 10; ++i) {
     GameObject* ball = GameObject::CreateInactive("Ball", &rangeGo->transform());
     ball->transform().SetLocalScale(Vec3(0.3f));
@@ -271,7 +272,8 @@ void CannonRange::OnHit(Vec3 at) {
   if (game && game->EffectManager && combo >= 3 && combo % 3 == 0 && Time::time() - _lastComboText > 0.5f) {
     _lastComboText = Time::time();
     game->EffectManager->MakeNewEffectAndSetup(
-        tpl::EffectType::FlyingText3D, target->position() + target->forward() * 1.2f + Vec3(0, 0.6f, 0), Quat(1, 0, 0, 0),
+        tpl::EffectType::FlyingText3D, target->position() + target->forward() * 1.2f + Vec3(0, 0.6f, 0),
+        Quat(1, 0, 0, 0),
         tpl::InfoText::GetTextLocalizedFrom(tpl::EnumTextType::Gameplay_HitCombo, std::to_string(combo)),
         {1, 0.85f, 0.2f, 1}, {0, 0.4f, 0}, true, false, true, 1.2f, 1.3f);
   }

@@ -117,7 +117,8 @@ SamplesDirector* BuildHud(tpl::CoreGameManager* game) {
   director->timeBar = fillImg;
 
   // Hits and combos, top right.
-  ui::RectTransform* counter = Panel("CounterPanel", safe, {1, 1}, {-40, -164}, {400, 128}, {0.08f, 0.1f, 0.16f, 0.55f});
+  ui::RectTransform* counter =
+      Panel("CounterPanel", safe, {1, 1}, {-40, -164}, {400, 128}, {0.08f, 0.1f, 0.16f, 0.55f});
   director->counterText = Label("CounterText", counter, 36, ui::TextAnchor::UpperRight, Colors::white, {24, 12});
 
   // The legend, bottom left; it grows with its lines.

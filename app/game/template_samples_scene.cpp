@@ -17,7 +17,6 @@
 #include "template/services/past_recorder.h"
 
 #include <cmath>
-#include <tuple>
 
 using namespace eng;
 using Param = tpl::GenericFloatParamModifier;
@@ -100,8 +99,9 @@ void BuildSpinningDiamond(Vec3 at) {
 void BuildPulsingLamp(Vec3 at) {
   Solid("LampPost", Meshes::Cylinder(0.06f, 2.2f, 10), Material::Lit({0.22f, 0.24f, 0.3f, 1}), at + Vec3(0, 1.1f, 0));
   Solid("LampBulb", Meshes::Sphere(0.16f), Material::Unlit({1.0f, 0.93f, 0.6f, 1}), at + Vec3(0, 2.3f, 0));
-  GameObject* halo = Solid("LampHalo", Meshes::Sphere(0.5f, 20, 12), Material::Transparent({1.0f, 0.75f, 0.25f, 1}, "LampGlow"),
-                           at + Vec3(0, 2.3f, 0), Vec3(0.9f));
+  GameObject* halo =
+      Solid("LampHalo", Meshes::Sphere(0.5f, 20, 12), Material::Transparent({1.0f, 0.75f, 0.25f, 1}, "LampGlow"),
+            at + Vec3(0, 2.3f, 0), Vec3(0.9f));
   Loop(halo, Param::ValueToModify::TintColorAlpha, 0.1f, 0.45f, 1.4f, UpAndDown());
   Loop(halo, Param::ValueToModify::ScaleUniform, 0.75f, 1.15f, 1.4f, UpAndDown());
 }
@@ -124,7 +124,8 @@ TrailWalker* BuildCaterpillar(Vec3 centre) {
     eye->transform().SetLocalPosition({side * 0.09f, 0.08f, 0.16f});
     GameObject* pupil = Solid("Pupil", Meshes::Sphere(0.035f, 8, 5), black, Vec3(0), Vec3(1), &headGo->transform());
     pupil->transform().SetLocalPosition({side * 0.09f, 0.09f, 0.22f});
-    GameObject* feeler = Solid("Feeler", Meshes::Cylinder(0.012f, 0.22f, 6), black, Vec3(0), Vec3(1), &headGo->transform());
+    GameObject* feeler =
+        Solid("Feeler", Meshes::Cylinder(0.012f, 0.22f, 6), black, Vec3(0), Vec3(1), &headGo->transform());
     feeler->transform().SetLocalPosition({side * 0.07f, 0.27f, 0.02f});
     feeler->transform().SetLocalEulerAngles({-20, 0, side * -20});
   }
@@ -189,9 +190,11 @@ void BuildSamples(Scene&) {
   BuildSpinningDiamond({-1.1f, 0, 11.2f});
   BuildPulsingLamp({3.3f, 0, 8.2f});
   BuildCaterpillar({1.0f, 0, 4.6f});
-  for (auto [x, z, s] : {std::tuple{-6.0f, 14.0f, 1.3f}, {-3.8f, 16.0f, 1.6f}, {5.2f, 15.0f, 1.4f}, {7.0f, 12.0f, 1.1f},
-                         {-7.2f, 9.0f, 1.0f}, {0.4f, 17.5f, 1.8f}})
-    BuildTree({x, 0, z}, s);
+  // Trees around the stage: x, z and size.
+  const Vec3 trees[] = {{-6.0f, 14.0f, 1.3f}, {-3.8f, 16.0f, 1.6f}, {5.2f, 15.0f, 1.4f},
+                        {7.0f, 12.0f, 1.1f},  {-7.2f, 9.0f, 1.0f},  {0.4f, 17.5f, 1.8f}};
+  for (const Vec3& t : trees)
+    BuildTree({t.x, 0, t.y}, t.z);
 
   // The puppet's place, front right: a round dance floor left clear. HumanPuppetSample goes on
   // this object with one AddComponent once it is merged.

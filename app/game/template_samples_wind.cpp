@@ -110,7 +110,8 @@ WindStage* BuildWindStage(Vec3 grassCentre, Vec3 flagAt) {
   motes->startSize = {0.12f, 0.2f};
   motes->startColor = {1.0f, 0.5f, 0.66f, 0.95f};
   motes->startColorMax = Color(1.0f, 0.95f, 0.98f, 0.95f);
-  motes->colorOverLifetime = Gradient({{Colors::white, 0}, {Colors::white, 1}}, {{0, 0}, {1, 0.15f}, {1, 0.8f}, {0, 1}});
+  motes->colorOverLifetime =
+      Gradient({{Colors::white, 0}, {Colors::white, 1}}, {{0, 0}, {1, 0.15f}, {1, 0.8f}, {0, 1}});
 
   auto* manager = go->AddComponent<tpl::WindManager>();
   // Its noise fields are made once the frame's generator exists (SamplesDirector).
