@@ -43,7 +43,8 @@ void TrailWalker::Update() {
   if (!rec) return;
   _t += Time::deltaTime() * speed;
   const Vec3 head = PathAt(_t);
-  rec->UpdateNewPosition(head);
+  // A point every few centimetres is trail enough, and keeps the look-backs short.
+  if (rec->NbRecords() == 0 || Distance(rec->allPos.back(), head) >= 0.04f) rec->UpdateNewPosition(head);
   const Vec3 ahead = PathAt(_t + 0.02f) - head;
   const float hop = Time::time() * 9.0f;
   transform().SetPosition(head + Vec3(0, 0.2f + 0.03f * std::abs(std::sin(hop)), 0));

@@ -26,7 +26,8 @@ float WindStage::StrengthAt(Vec3 p) const {
   if (!w || !w->NoiseWindStrenght()) return 0.0f;
   const float t = Time::time();
   const Vec3 q = (p - Vec3(1.0f, 0.0f, 0.35f) * (t * kGustTravel)) / tpl::WindManager::WindScale;
-  return w->NoiseWindStrenght()->getNoise({q.x, kWindPlaneY, q.z}, "WindStrenght");
+  // Channel 0 is the field's only one, with a smooth edge: its raw value, without a name lookup.
+  return w->NoiseWindStrenght()->getRawNoise({q.x, kWindPlaneY, q.z}, 0);
 }
 
 Vec3 WindStage::WindAt(Vec3 p) const {
@@ -34,7 +35,7 @@ Vec3 WindStage::WindAt(Vec3 p) const {
   if (!w || !w->NoiseWind()) return Vec3(0.0f);
   const float t = Time::time();
   // Mostly towards +x (across the stage as the camera sees it), swinging as the field drifts.
-  const float d = w->NoiseWind()->getNoise({p.x * 0.05f + t * 0.04f, kWindPlaneY + t * 0.03f, p.z * 0.05f}, "Wind");
+  const float d = w->NoiseWind()->getRawNoise({p.x * 0.05f + t * 0.04f, kWindPlaneY + t * 0.03f, p.z * 0.05f}, 0);
   const float angle = Mathf::Deg2Rad * (10.0f + d * 150.0f);
   const Vec3 dir{std::cos(angle), 0.0f, std::sin(angle)};
   return dir * (maxSpeed * (0.25f + 0.75f * StrengthAt(p)) * gust);
