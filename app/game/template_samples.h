@@ -165,6 +165,7 @@ class SamplesDirector final : public eng::Behaviour {
   void Refresh();
   bool _started = false;
   float _bulletTimeAt = -1.0f;
+  float _lastWhoosh = -10.0f;
 };
 
 /// The bullet-time warp of the samples: down to a fifth at once, held, then back to normal.

@@ -59,7 +59,7 @@ std::string Hex(Color c) {
 void PlaySample(tpl::SoundRef s, Transform* at) {
   tpl::CoreGameManager* game = tpl::CoreGameManager::Instance();
   if (!game || !game->SoundManager || !at) return;
-  // The manager may keep the settings it was handed while the voice plays: one per sound.
+  // The manager's routine reads the settings after this returns, so they outlive the call.
   static tpl::SoundSettings settings[tpl::kSoundRefCount];
   tpl::SoundSettings& one = settings[static_cast<int>(s)];
   one = tpl::SoundSettings(s);
@@ -182,8 +182,11 @@ void SamplesDirector::Update() {
     if (Input::GetKeyDown(KeyCode::T)) BulletTime();
     if (Input::GetKeyDown(KeyCode::G) && windStage) {
       windStage->Gust();
-      if (core->EffectManager)
-        core->EffectManager->MakeNewEffect(tpl::EffectType::WindUp, {0, 0.3f, 4.5f}, Quat(1, 0, 0, 0), true);
+      // The whoosh lives about two seconds and its pool holds two: not more than one a second.
+      if (core->EffectManager && Time::time() - _lastWhoosh >= 1.2f) {
+        _lastWhoosh = Time::time();
+        core->EffectManager->MakeNewEffect(tpl::EffectType::WindUp, {-2.2f, 0.3f, 5.8f}, Quat(1, 0, 0, 0), true);
+      }
     }
   }
   // The warp runs on real seconds and holds while paused; the combos expire on play time.

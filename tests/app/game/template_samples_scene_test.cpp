@@ -195,13 +195,16 @@ TEST_F(TemplateSamplesSceneTest, TheWindCarriesItsParticlesAndBendsTheGrass) {
   }
   EXPECT_EQ(leaning, static_cast<int>(wind->blades.size()));
 
-  // A gust blows harder, then eases off.
+  // A gust blows harder, then eases off; a key held down for gusts never runs its effect dry.
   const eng::Vec3 at{0, 0, 5};
   const float calm = eng::Magnitude(wind->WindAt(at));
+  eng::LogCapture log;
   Press(eng::KeyCode::G);
   EXPECT_GT(eng::Magnitude(wind->WindAt(at)), calm * 1.8f);
+  for (int i = 0; i < 30; ++i) Press(eng::KeyCode::G);
   engine_->RunFor(8.0);
   EXPECT_LT(wind->gust, 1.02f);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
 class TemplateSamplesProcessTest : public GameProcessTest {};
