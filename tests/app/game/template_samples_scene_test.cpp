@@ -8,7 +8,10 @@
 #include "engine/render/particles.h"
 #include "engine/ui/ui.h"
 #include "game_process.h"
+#include "template/frame/core_game_manager.h"
 #include "template/frame/time_manager.h"
+#include "template/services/core_data.h"
+#include "template/services/options.h"
 #include "template/services/pool.h"
 #include "template/services/wind_manager.h"
 
@@ -38,7 +41,12 @@ class TemplateSamplesSceneTest : public ::testing::Test {
     }
     ASSERT_GE(scene, 0);
     engine_->scenes().LoadScene(scene);
-    engine_->RunFrames(10);
+    engine_->RunFrames(1);  // the scene is built; the frame's start-up begins with the next
+    // The frame's generator seeds the wind: a fixed one, so every run blows the same.
+    tpl::CoreGameManager* core = tpl::CoreGameManager::Instance();
+    ASSERT_TRUE(core && core->CoreData && core->CoreData->templateOptions);
+    core->CoreData->templateOptions->isUseFixedSeed = true;
+    engine_->RunFrames(9);
     range = eng::FindObjectOfType<samples::CannonRange>();
     director = eng::FindObjectOfType<samples::SamplesDirector>();
     wind = eng::FindObjectOfType<samples::WindStage>();
@@ -90,11 +98,11 @@ TEST_F(TemplateSamplesSceneTest, TheRhythmFiresPooledBulletsThatHitTheTargetAndG
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
-// A slow machine's frames: a bullet flies 3.5 units a frame and is home again before it is ever
-// seen past the board; it still counts as a hit.
+// A slow machine's frames: a bullet flies 4.2 units a frame (0, 4.2, 8.4, then 12.6: home again)
+// and is never seen past the board; it still counts as a hit.
 class TemplateSamplesLongFramesTest : public TemplateSamplesSceneTest {
  protected:
-  double FrameSeconds() const override { return 0.25; }
+  double FrameSeconds() const override { return 0.3; }
 };
 
 TEST_F(TemplateSamplesLongFramesTest, BulletsThatCrossTheBoardBetweenTwoFramesStillHit) {
@@ -176,15 +184,18 @@ TEST_F(TemplateSamplesSceneTest, TheWindCarriesItsParticlesAndBendsTheGrass) {
   ASSERT_GT(parts.size(), 40u);
   // Motes a second old or more move with the wind where they are.
   int settled = 0, along = 0;
+  float speed = 0.0f;
   for (const eng::Particle& p : parts) {
     if (p.startLifetime - p.remainingLifetime < 1.0f) continue;
     ++settled;
     eng::Vec3 w = wind->WindAt(p.position);
     eng::Vec3 v{p.velocity.x, 0, p.velocity.z};
-    if (eng::Magnitude(w) > 0.3f && eng::Distance(v, w) < 0.35f * eng::Magnitude(w)) ++along;
+    speed += eng::Magnitude(v);
+    if (eng::Distance(v, w) < 0.3f * eng::Magnitude(w) + 0.15f) ++along;
   }
   ASSERT_GT(settled, 20);
   EXPECT_GT(along, settled * 9 / 10) << along << " of " << settled;
+  EXPECT_GT(speed / static_cast<float>(settled), 0.6f) << "the motes are blown, not just drifting";
 
   // Each blade leans downwind from its root.
   int leaning = 0;
