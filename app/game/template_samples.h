@@ -93,6 +93,7 @@ class CannonRange final : public eng::Behaviour {
   int _hits = 0;
   int _shots = 0;
   size_t _nextBall = 0;
+  std::vector<float> _ballAge;  // game seconds since each ball was knocked out
 };
 
 /// The wind at work: samples the wind manager's noise fields into a wind velocity, carries the

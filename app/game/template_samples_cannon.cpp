@@ -77,6 +77,8 @@ ParticleSystem* Sparks(const char* name, Transform* parent, Color a, Color b, fl
   return ps;
 }
 
+constexpr float kBallLifeSecs = 4.0f;
+
 }  // namespace
 
 CannonRange* BuildCannonRange(Vec3 turretAt, Vec3 aimAt) {
@@ -201,6 +203,15 @@ void CannonRange::Update() {
     }
   }
 
+  // Balls bounce for a few seconds, then leave the stage to the next ones.
+  if (_ballAge.size() != balls.size()) _ballAge.assign(balls.size(), 0.0f);
+  for (size_t i = 0; i < balls.size(); ++i) {
+    Rigidbody* ball = balls[i].get();
+    if (!ball || !ball->gameObject().activeSelf()) continue;
+    _ballAge[i] += dt;
+    if (_ballAge[i] > kBallLifeSecs) ball->gameObject().SetActive(false);
+  }
+
   // A bullet meets the board once per flight; past it, it flies on into the straw and home.
   tpl::Pool* pool = bullets.get();
   if (!pool) return;
@@ -272,16 +283,18 @@ void CannonRange::OnHit(Vec3 at) {
   if (game && game->EffectManager && combo >= 3 && combo % 3 == 0 && Time::time() - _lastComboText > 0.5f) {
     _lastComboText = Time::time();
     game->EffectManager->MakeNewEffectAndSetup(
-        tpl::EffectType::FlyingText3D, target->position() + target->forward() * 1.2f + Vec3(0, 0.6f, 0),
+        tpl::EffectType::FlyingText3D, target->position() + target->forward() * 1.5f - Vec3(0, 0.5f, 0),
         Quat(1, 0, 0, 0),
         tpl::InfoText::GetTextLocalizedFrom(tpl::EnumTextType::Gameplay_HitCombo, std::to_string(combo)),
-        {1, 0.85f, 0.2f, 1}, {0, 0.4f, 0}, true, false, true, 1.2f, 1.3f);
+        {1, 0.85f, 0.2f, 1}, {0, 0, 0}, true, false, true, 1.2f, 1.3f);
   }
   // Every other hit knocks a ball out of the target.
   if (balls.empty() || _hits % 2 != 0 || !target || !game) return;
-  Rigidbody* ball = balls[_nextBall % balls.size()].get();
-  ++_nextBall;
+  const size_t which = _nextBall++ % balls.size();
+  Rigidbody* ball = balls[which].get();
   if (!ball) return;
+  if (_ballAge.size() != balls.size()) _ballAge.assign(balls.size(), 0.0f);
+  _ballAge[which] = 0.0f;
   // Out of the board's face, towards the cannon, to bounce along the lane.
   const Vec3 from = target->position() + target->forward() * 0.35f + target->up() * 0.3f;
   ball->gameObject().SetActive(true);
