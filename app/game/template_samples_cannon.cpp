@@ -14,6 +14,7 @@
 #include "template/services/special_effect_manager.h"
 #include "template/services/text_info.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace eng;
