@@ -72,10 +72,13 @@ for m in "${moments[@]}"; do
     exit 1
   fi
 done
-for demo in render-demo:render-demo:120 ui-demo:ui-demo:60; do
+for demo in render-demo:render-demo:120 ui-demo:ui-demo:60 template-samples:template-samples:200; do
   IFS=: read -r scene name n <<<"$demo"
   run "$game" --scene "$scene" --screenshot "$out/$name.png" --frames "$n" --data-dir "$work/$name" >/dev/null 2>&1
 done
+# The samples stage again, a second into its bullet time (it starts 1.3 real seconds in).
+run env TEMPLATE_SAMPLES_BULLET_TIME=1.3 "$game" --scene template-samples --seed 3 \
+  --screenshot "$out/template-samples-slowmo.png" --frames 165 --data-dir "$work/template-samples-slowmo" >/dev/null 2>&1
 
 echo "readme_shots: done:"
 for m in "${moments[@]}"; do echo "  $out/${shot[$m]}.png  seed ${from[$m]} frame ${frame[$m]}"; done
