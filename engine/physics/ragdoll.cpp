@@ -188,6 +188,14 @@ void Ragdoll::StartRecovery() {
   if (auto hit = Physics::Raycast(at, Vec3(0, -1, 0), groundSearch, mask, QueryTriggerInteraction::Ignore))
     root.y = hit->point.y;
   transform().SetPosition(root);
+  // Facing the way the pelvis turns upright by the shortest swing, so it rises without a twist.
+  if (Transform* pelvisPart = segments_[0].part.get(); pelvisPart && pelvisPart->parent() == &transform()) {
+    const Quat& lies = lying[0].second;
+    Quat upright = FromToRotation(lies * Vec3(0, 1, 0), Vec3(0, 1, 0)) * lies * Inverse(segments_[0].restRotation);
+    Vec3 facing = upright * Vec3(0, 0, 1);
+    facing.y = 0.0f;
+    if (Magnitude(facing) > 1e-3f) transform().SetRotation(LookRotation(Normalized(facing)));
+  }
   // The bodies stay where they lie; the parts take their pose, and it is read back as each
   // part's local pose under the moved root: the pose the blend starts from.
   for (size_t i = 0; i < segments_.size(); ++i) {

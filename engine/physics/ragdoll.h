@@ -4,8 +4,9 @@
 // so it pushes what it meets) and the part follows the body while it is dynamic. Whoever switches
 // the bodies decides which way it goes: the rig reads each body's kinematic flag every frame.
 // When the pelvis turns kinematic again and the `driver` (the model's animator) is on, the root
-// moves to where the pelvis lies (on the ground below it) and the pose blends from the lying
-// one back into what the driver plays.
+// moves to where the pelvis lies (on the ground below it), turns to face the way the pelvis
+// would stand up by the shortest swing, and the pose blends from the lying one back into what
+// the driver plays.
 #pragma once
 
 #include "engine/core/component.h"

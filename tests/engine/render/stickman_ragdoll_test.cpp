@@ -127,6 +127,7 @@ TEST_F(StickmanRagdollTest, BackOnTheAnimatorItStandsUpWhereThePelvisLay) {
   for (Rigidbody* rb : rig->bodies()) rb->AddForce(Vec3(2, 0, 0), ForceMode::VelocityChange);
   engine->RunFrames(120);
   const Vec3 lay = rig->body(0)->transform().position();
+  const Quat lies = rig->body(0)->transform().rotation();
 
   SetRagdoll(false);
   animator().SetTrigger("Idle");
@@ -145,6 +146,11 @@ TEST_F(StickmanRagdollTest, BackOnTheAnimatorItStandsUpWhereThePelvisLay) {
   EXPECT_NEAR(hips->localPosition().x, 0.0f, 1e-4f);
   EXPECT_NEAR(hips->localPosition().y, 0.82f, 0.03f) << "standing";
   EXPECT_GT(glm::dot(hips->up(), Vec3(0, 1, 0)), 0.99f);
+  // It swung upright by the shortest way, with no turn about itself on top.
+  const float turned = 2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(lies, hips->rotation())))) * Mathf::Rad2Deg;
+  const float swing = std::acos(std::clamp(glm::dot(lies * Vec3(0, 1, 0), Vec3(0, 1, 0)), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  EXPECT_NEAR(turned, swing, 3.0f);
+  EXPECT_GT(swing, 45.0f) << "it had fallen";
   for (int i = 1; i < rig->segmentCount(); ++i)
     EXPECT_LT(Magnitude(rig->part(i)->localPosition() - restLocal[i]), 1e-5f) << "limb " << i << " back on the body";
   EXPECT_LT(WorstPartOffset(), 0.05f) << "the bodies follow the parts again";
