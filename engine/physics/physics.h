@@ -1,4 +1,5 @@
-// The physics module in one include: bodies, colliders, layers, contacts, queries, joints.
+// The physics module in one include: bodies, colliders, layers, contacts, queries, joints,
+// ragdolls.
 //
 // Built on Bullet's discrete dynamics world. Callbacks are computed from Bullet's contact pairs
 // after each fixed step and told once per collider pair, in a fixed order (exits, then enters,
@@ -14,6 +15,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world.h"
 

@@ -188,6 +188,9 @@ class Animator final : public Behaviour {
   /// Finds the animated children again and re-reads their rest pose (after rebuilding them, or
   /// once a child the clips name but that was missing has been made).
   void Rebind();
+  /// Finds every part any state's clips name and reads its rest pose now, rather than when each
+  /// state first plays: for a rig that moves the parts by other means (a ragdoll) in between.
+  void BindAllStates();
   /// False while culling holds the pose back (no renderer of the object seen last frame).
   bool isPosing() const { return posing_; }
 

@@ -139,6 +139,12 @@ void Animator::Rebind() {
   renderersSeen_ = static_cast<size_t>(-1);
 }
 
+void Animator::BindAllStates() {
+  const AnimatorController* c = Sync();
+  if (!c) return;
+  for (size_t i = 0; i < c->states().size(); ++i) BindState(*c, static_cast<int>(i));
+}
+
 // [SECTION] culling
 
 void Animator::GatherRenderers(size_t rendererCount) {

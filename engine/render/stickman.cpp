@@ -1,6 +1,7 @@
 #include "engine/render/stickman.h"
 
 #include "engine/core/gameobject.h"
+#include "engine/render/stickman_layout.h"
 
 #include <map>
 
@@ -16,9 +17,7 @@ AnimationCurve Keys(std::initializer_list<std::pair<float, float>> kv) {
   return AnimationCurve(std::move(keys));
 }
 
-// Body sizes (the stickman is about 1.7 units tall, feet at y = 0).
-constexpr float kHipY = 0.82f, kLegLen = 0.82f, kTorso = 0.52f, kArmLen = 0.52f, kShoulder = 0.46f;
-constexpr float kHeadY = 0.72f, kHeadR = 0.17f, kLimbR = 0.065f;
+using namespace stickman_layout;
 
 std::shared_ptr<AnimationClip> Clip(const char* name, float len, bool loop) {
   return std::make_shared<AnimationClip>(name, len, loop);
@@ -204,10 +203,10 @@ void Stickman::Start() {
 
 void Stickman::Build() {
   built_ = color;
-  static auto torso = MeshBuilder().AddCapsule(Vec3(0), kLimbR * 1.6f, kTorso + kLimbR * 2, 8, 3).Build("StickTorso");
+  static auto torso = MeshBuilder().AddCapsule(Vec3(0), kTorsoR, kTorso + kLimbR * 2, 8, 3).Build("StickTorso");
   static auto head = MeshBuilder().AddSphere(Vec3(0), kHeadR, 12, 8).Build("StickHead");
   static auto arm = MeshBuilder().AddCapsule(Vec3(0, -kArmLen, 0), kLimbR, kArmLen + kLimbR, 8, 3).Build("StickArm");
-  static auto leg = MeshBuilder().AddCapsule(Vec3(0, -kLegLen, 0), kLimbR * 1.2f, kLegLen + kLimbR, 8, 3).Build("StickLeg");
+  static auto leg = MeshBuilder().AddCapsule(Vec3(0, -kLegLen, 0), kLegR, kLegLen + kLimbR, 8, 3).Build("StickLeg");
   auto mat = MaterialFor(color);
   auto part = [&](const char* name, Transform* parent, Vec3 pos, std::shared_ptr<Mesh> mesh) {
     GameObject* go = GameObject::Create(name, parent);
@@ -222,10 +221,10 @@ void Stickman::Build() {
   hips->SetLocalPosition({0, kHipY, 0});
   part("Torso", hips, {0, -kLimbR, 0}, torso);
   part("Head", hips, {0, kHeadY, 0}, head);
-  part("ArmL", hips, {-0.13f, kShoulder, 0}, arm);
-  part("ArmR", hips, {0.13f, kShoulder, 0}, arm);
-  part("LegL", hips, {-0.08f, 0, 0}, leg);
-  part("LegR", hips, {0.08f, 0, 0}, leg);
+  part("ArmL", hips, {-kShoulderX, kShoulder, 0}, arm);
+  part("ArmR", hips, {kShoulderX, kShoulder, 0}, arm);
+  part("LegL", hips, {-kHipX, 0, 0}, leg);
+  part("LegR", hips, {kHipX, 0, 0}, leg);
 }
 
 void Stickman::SetColor(const Color& c) {

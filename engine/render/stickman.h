@@ -1,9 +1,11 @@
 // A procedural stickman (head, torso, arms and legs as capsules) and its clips: the racer's
 // idle, walking, dive, stumble, trip, boat, win and lose, and the puppet's idle, walk, run,
-// three dances, death and fail. Every state is entered by the trigger of the same name.
+// three dances, death and fail. Every state is entered by the trigger of the same name. A
+// stickman gets a ragdoll rig only when asked (BuildRagdoll): racers never have one.
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderer.h"
 
@@ -33,6 +35,12 @@ class Stickman final : public Behaviour {
   /// Names of the racer triggers and of the puppet triggers.
   static const std::vector<std::string>& RacerTriggers();
   static const std::vector<std::string>& PuppetTriggers();
+
+  /// The ragdoll rig (made on the first call, kinematic and following the animator): pelvis and
+  /// torso, head, both arms and both legs, each a capsule held by a limited joint.
+  Ragdoll* BuildRagdoll();
+  /// The rig's segments, in the order of Ragdoll::body (pelvis, head, arms, legs).
+  static const std::vector<RagdollSegmentDef>& RagdollSegments();
 
  private:
   void Build();

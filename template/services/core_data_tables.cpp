@@ -122,23 +122,35 @@ bool CoreData::LoadTables(const std::string& folder) {
     ok = false;
   }
 
-  if (auto list = LoadArray(folder + "/animations_human.json", nullptr)) {
-    allAnimationHumanInfos.clear();
-    for (const json& e : *list) {
-      InfoAnimationHuman& a = allAnimationHumanInfos.emplace_back();
-      const std::string where = "animation " + std::to_string(allAnimationHumanInfos.size() - 1);
-      ReadEnum(e, "AnimationType", a.AnimationType, where);
+  if (!LoadAnimationHumanTable(folder + "/animations_human.json", allAnimationHumanInfos)) ok = false;
+  return ok;
+}
+
+bool LoadAnimationHumanTable(const std::string& path, std::vector<InfoAnimationHuman>& out) {
+  auto list = LoadArray(path, nullptr);
+  if (!list) return false;
+  out.clear();
+  for (const json& e : *list) {
+    InfoAnimationHuman& a = out.emplace_back();
+    const std::string where = "animation " + std::to_string(out.size() - 1);
+    ReadEnum(e, "AnimationType", a.AnimationType, where);
+    // A number as the tables store it, or the name a designer writes.
+    if (e.contains("ParameterType") && e["ParameterType"].is_string()) {
+      const std::string n = e["ParameterType"].get<std::string>();
+      if (n == "None") a.ParameterType = EnumAnimationParameterType::None;
+      else if (n == "Bool") a.ParameterType = EnumAnimationParameterType::Bool;
+      else if (n == "Trigger") a.ParameterType = EnumAnimationParameterType::Trigger;
+      else eng::Log::Error("[AllData] {}: ParameterType is not a known name ({})", where, n);
+    } else {
       int param = static_cast<int>(a.ParameterType);
       Read(e, "ParameterType", param, where);
       a.ParameterType = static_cast<EnumAnimationParameterType>(param);
-      Read(e, "ParameterName", a.ParameterName, where);
-      Read(e, "UseRootMotion", a.UseRootMotion, where);
-      Read(e, "AnimationSpeed", a.AnimationSpeed, where);
     }
-  } else {
-    ok = false;
+    Read(e, "ParameterName", a.ParameterName, where);
+    Read(e, "UseRootMotion", a.UseRootMotion, where);
+    Read(e, "AnimationSpeed", a.AnimationSpeed, where);
   }
-  return ok;
+  return true;
 }
 
 }  // namespace tpl

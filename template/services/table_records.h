@@ -44,6 +44,19 @@ struct InfoAnimationHuman {
   std::string ParameterName;
   bool UseRootMotion = false;
   float AnimationSpeed = 1.0f;
+
+  /// The record of a type in the running core data's table; without core data, in the shipped
+  /// table (assets/template/animations_human.json). nullptr, logged, outside the table.
+  static InfoAnimationHuman* GetInfoAnimationHuman(EnumAnimationHumanType type);
+  /// One of the records whose type's name holds "dance" (any case), drawn uniformly with the
+  /// engine's random generator, as the record of its type; nullptr when there is none.
+  static InfoAnimationHuman* GetRandomDanceAnimation();
+  /// The table those two read.
+  static std::vector<InfoAnimationHuman>& ActiveTable();
 };
+
+/// Reads an animation table from a data file; false, with error lines, when it is missing or
+/// holds no list (`out` is left alone then).
+bool LoadAnimationHumanTable(const std::string& path, std::vector<InfoAnimationHuman>& out);
 
 }  // namespace tpl
