@@ -76,8 +76,9 @@ for demo in render-demo:render-demo:120 ui-demo:ui-demo:60 template-samples:temp
   IFS=: read -r scene name n <<<"$demo"
   run "$game" --scene "$scene" --screenshot "$out/$name.png" --frames "$n" --data-dir "$work/$name" >/dev/null 2>&1
 done
-# The samples stage again, a second into its bullet time (it starts 1.3 real seconds in).
-run env TEMPLATE_SAMPLES_BULLET_TIME=1.3 "$game" --scene template-samples --seed 3 \
+# The samples stage again, a second into its bullet time (it starts 1.3 real seconds in), the
+# puppet knocked over just before it.
+run env TEMPLATE_SAMPLES_PUPPET_HIT=1.1 TEMPLATE_SAMPLES_BULLET_TIME=1.3 "$game" --scene template-samples --seed 3 \
   --screenshot "$out/template-samples-slowmo.png" --frames 165 --data-dir "$work/template-samples-slowmo" >/dev/null 2>&1
 
 echo "readme_shots: done:"

@@ -29,6 +29,10 @@ class Text;
 }  // namespace eng
 
 namespace tpl {
+class HumanPuppetSample;
+}  // namespace tpl
+
+namespace tpl {
 class CoreGameManager;
 class EventRecorder;
 class PastRecorder;
@@ -152,6 +156,7 @@ class SamplesDirector final : public eng::Behaviour {
   eng::ObjectRef<CannonRange> range;
   eng::ObjectRef<WindStage> windStage;
   eng::ObjectRef<tpl::EventRecorder> combos;
+  eng::ObjectRef<tpl::HumanPuppetSample> puppet;
   eng::ObjectRef<eng::ui::Text> timeText, counterText, legendText, slowBanner;
   eng::ObjectRef<eng::ui::Image> timeBar, slowTint;
   eng::ObjectRef<eng::ui::RectTransform> legendPanel;
@@ -166,6 +171,7 @@ class SamplesDirector final : public eng::Behaviour {
   void Refresh();
   bool _started = false;
   float _bulletTimeAt = -1.0f;
+  float _puppetHitAt = -1.0f;
   float _lastWhoosh = -10.0f;
 };
 

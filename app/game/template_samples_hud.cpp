@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/time_manager.h"
+#include "template/samples/human_puppet_sample.h"
 #include "template/services/event_recorder.h"
 #include "template/services/sound_manager.h"
 #include "template/services/special_effect_manager.h"
@@ -52,6 +53,17 @@ ui::Text* Label(const char* name, ui::RectTransform* parent, float size, ui::Tex
 std::string Hex(Color c) {
   auto b = [](float v) { return static_cast<int>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
   return fmt::format("#{:02x}{:02x}{:02x}", b(c.r), b(c.g), b(c.b));
+}
+
+/// Real seconds from now named by an environment variable; -1 when unset or not a number.
+float SecondsFromEnv(const char* name) {
+  const char* at = std::getenv(name);
+  if (!at) return -1.0f;
+  char* end = nullptr;
+  const float secs = std::strtof(at, &end);
+  if (end != at && *end == '\0' && secs >= 0.0f) return Time::unscaledTime() + secs;
+  Log::Warning("template-samples: {}={} is not a number of seconds", name, at);
+  return -1.0f;
 }
 
 }  // namespace
@@ -131,8 +143,7 @@ SamplesDirector* BuildHud(tpl::CoreGameManager* game) {
       {"T", "bullet time"},
       {"G", "gust of wind"},
       {"P", "pause"},
-      // The lead adds the puppet's and the ad's lines here once HumanPuppetSample and
-      // FakeAdSample are in, e.g. {"I", "push the puppet"} and {"Watch ad", "a rewarded ad"}.
+      {"H", "knock the puppet over"},
   };
 
   // Kept clear, bottom right: the place of the "Watch ad" button (FakeAdSample goes on this
@@ -161,17 +172,18 @@ void SamplesDirector::Update() {
     if (time) time->Init(core);
     if (windStage && windStage->wind) windStage->wind->Init(core);
     if (combos) combos->InitRecord(1.5f, 64);  // more than the pool's bullets can hit in 1.5 s
-    // For pictures: TEMPLATE_SAMPLES_BULLET_TIME=S starts bullet time S real seconds in.
-    if (const char* at = std::getenv("TEMPLATE_SAMPLES_BULLET_TIME")) {
-      char* end = nullptr;
-      const float secs = std::strtof(at, &end);
-      if (end != at && *end == '\0' && secs >= 0.0f) _bulletTimeAt = Time::unscaledTime() + secs;
-      else Log::Warning("template-samples: TEMPLATE_SAMPLES_BULLET_TIME={} is not a number of seconds", at);
-    }
+    // For pictures: TEMPLATE_SAMPLES_BULLET_TIME=S starts bullet time S real seconds in, and
+    // TEMPLATE_SAMPLES_PUPPET_HIT=S knocks the puppet over then.
+    _bulletTimeAt = SecondsFromEnv("TEMPLATE_SAMPLES_BULLET_TIME");
+    _puppetHitAt = SecondsFromEnv("TEMPLATE_SAMPLES_PUPPET_HIT");
   }
   if (_bulletTimeAt >= 0.0f && Time::unscaledTime() >= _bulletTimeAt) {
     _bulletTimeAt = -1.0f;
     BulletTime();
+  }
+  if (_puppetHitAt >= 0.0f && Time::unscaledTime() >= _puppetHitAt) {
+    _puppetHitAt = -1.0f;
+    if (puppet) puppet->Hit({0.3f, 0, 1});
   }
 
   if (Input::GetKeyDown(KeyCode::P)) core->TogglePause(!core->IsPaused(), true);

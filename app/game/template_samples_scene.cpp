@@ -12,6 +12,7 @@
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
 #include "template/frame/time_manager.h"
+#include "template/samples/human_puppet_sample.h"
 #include "template/services/event_recorder.h"
 #include "template/services/generic_float_param_modifier.h"
 #include "template/services/past_recorder.h"
@@ -197,15 +198,17 @@ void BuildSamples(Scene&) {
   for (const Vec3& t : trees)
     BuildTree({t.x, 0, t.y}, t.z);
 
-  // The puppet's place, front right: a round dance floor left clear. HumanPuppetSample goes on
-  // this object with one AddComponent once it is merged.
-  Solid("PuppetSpot", Meshes::Cylinder(0.85f, 0.04f, 32), Material::Lit({0.72f, 0.55f, 0.9f, 1}), {1.9f, 0.06f, 2.0f});
+  // The puppet dances on a round floor, front right; H knocks it into its ragdoll.
+  GameObject* spot =
+      Solid("PuppetSpot", Meshes::Cylinder(0.85f, 0.04f, 32), Material::Lit({0.72f, 0.55f, 0.9f, 1}), {1.9f, 0.06f, 2.0f});
+  auto* puppet = spot->AddComponent<tpl::HumanPuppetSample>();
 
   SamplesDirector* director = BuildHud(game);
   director->time = timeManager;
   director->range = range;
   director->windStage = wind;
   director->combos = combos;
+  director->puppet = puppet;
 }
 
 const GameSceneRegistration kTemplateSamples("template-samples", &BuildSamples);

@@ -6,10 +6,12 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/render/particles.h"
+#include "engine/render/stickman.h"
 #include "engine/ui/ui.h"
 #include "game_process.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/time_manager.h"
+#include "template/samples/human_puppet_sample.h"
 #include "template/services/core_data.h"
 #include "template/services/options.h"
 #include "template/services/pool.h"
@@ -217,6 +219,23 @@ TEST_F(TemplateSamplesSceneTest, TheWindCarriesItsParticlesAndBendsTheGrass) {
   engine_->RunFor(8.0);
   EXPECT_LT(wind->gust, 1.02f);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(TemplateSamplesSceneTest, HKnocksThePuppetOverAndItGetsUpToDanceOnItsFloor) {
+  ASSERT_TRUE(director->puppet);
+  tpl::HumanPuppetSample* puppet = director->puppet.get();
+  const eng::Vec3 floor = puppet->transform().position();
+  engine_->RunFor(1.0);
+  EXPECT_EQ(puppet->phase(), tpl::HumanPuppetSample::Phase::Dancing);
+  Press(eng::KeyCode::H);
+  EXPECT_EQ(puppet->phase(), tpl::HumanPuppetSample::Phase::Lying);
+  engine_->RunFor(4.0);
+  EXPECT_EQ(puppet->phase(), tpl::HumanPuppetSample::Phase::Dancing);
+  ASSERT_NE(puppet->stickman(), nullptr);
+  // It gets up where it fell: near its floor, on the ground, not sunk or flung off the stage.
+  const eng::Vec3 at = puppet->stickman()->transform().position();
+  EXPECT_LT(eng::Distance(eng::Vec3(at.x, 0, at.z), eng::Vec3(floor.x, 0, floor.z)), 3.0f);
+  EXPECT_NEAR(at.y, 0.0f, 0.2f);
 }
 
 class TemplateSamplesProcessTest : public GameProcessTest {};
