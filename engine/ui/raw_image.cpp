@@ -18,9 +18,11 @@ RawImageTexture::RawImageTexture(VideoPlayer* player) {
 
 RendererTexture RawImageTexture::Current() const {
   RendererTexture out;
-  if (auto* t = std::get_if<std::shared_ptr<Texture>>(&source_)) out.texture = t->get();
-  else if (auto* r = std::get_if<std::shared_ptr<RenderTexture>>(&source_)) out.renderTexture = r->get();
-  else if (auto* p = std::get_if<ObjectRef<VideoPlayer>>(&source_); p && *p) {
+  if (auto* t = std::get_if<std::shared_ptr<Texture>>(&source_)) {
+    out.texture = t->get();
+  } else if (auto* r = std::get_if<std::shared_ptr<RenderTexture>>(&source_)) {
+    out.renderTexture = r->get();
+  } else if (auto* p = std::get_if<ObjectRef<VideoPlayer>>(&source_); p && *p) {
     // The frame stays alive in the player's clip for as long as this frame's list is drawn.
     out.texture = (*p)->texture().get();
   }
@@ -30,7 +32,8 @@ RendererTexture RawImageTexture::Current() const {
 Vec2 RawImageTexture::size() const {
   RendererTexture t = Current();
   if (t.texture) return {static_cast<float>(t.texture->width()), static_cast<float>(t.texture->height())};
-  if (t.renderTexture) return {static_cast<float>(t.renderTexture->width()), static_cast<float>(t.renderTexture->height())};
+  if (t.renderTexture)
+    return {static_cast<float>(t.renderTexture->width()), static_cast<float>(t.renderTexture->height())};
   return {0, 0};
 }
 
@@ -56,9 +59,13 @@ void RawImage::Populate(const DrawContext& ctx) {
     p[i] = t.TransformPoint({r.x + n[i].x * r.width, r.y + n[i].y * r.height, 0.0f});
     u[i] = {uvRect.x + n[i].x * uvRect.width, uvRect.y + n[i].y * uvRect.height};
   }
-  RendererTexture shown = texture.Current();
-  if (shown) ctx.list->AddQuad(p, u, c, shown);
-  else ctx.list->AddQuad(p, u, c, TextureId{0});
+  // Without a texture: the plain colour, as an Image without a sprite.
+  const RendererTexture shown = texture.Current();
+  if (shown) {
+    ctx.list->AddQuad(p, u, c, shown);
+  } else {
+    ctx.list->AddQuad(p, u, c, TextureId{0});
+  }
 }
 
 }  // namespace eng::ui

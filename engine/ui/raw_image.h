@@ -27,7 +27,8 @@ class RawImageTexture {
   bool empty() const { return std::holds_alternative<std::monostate>(source_); }
 
  private:
-  std::variant<std::monostate, std::shared_ptr<Texture>, std::shared_ptr<RenderTexture>, ObjectRef<VideoPlayer>> source_;
+  std::variant<std::monostate, std::shared_ptr<Texture>, std::shared_ptr<RenderTexture>, ObjectRef<VideoPlayer>>
+      source_;
 };
 
 /// A quad textured with `texture` over the part `uvRect` of it, tinted by the colour. With no

@@ -39,7 +39,8 @@ float AdPainter::RoundedBoxDistance(Vec2 p, Vec2 half, float radius) {
 void AdPainter::RoundRect(Rect r, float radius, Color color) {
   const Vec2 c = r.center(), half(r.width * 0.5f, r.height * 0.5f);
   const float rad = std::min(radius, std::min(half.x, half.y));
-  Shape({r.x - 1, r.y - 1, r.width + 2, r.height + 2}, color, [&](Vec2 p) { return RoundedBoxDistance(p - c, half, rad); });
+  Shape({r.x - 1, r.y - 1, r.width + 2, r.height + 2}, color,
+        [&](Vec2 p) { return RoundedBoxDistance(p - c, half, rad); });
 }
 
 void AdPainter::Circle(Vec2 centre, float radius, Color color) {
@@ -72,8 +73,8 @@ void AdPainter::Star(Vec2 centre, float radius, Color color) {
     for (int tip = 0; tip < 10; tip += 2) {
       // The inner corners clockwise and counter-clockwise of the tip, walked counter-clockwise.
       const Vec2 cw = pts[(tip + 9) % 10], ccw = pts[tip + 1], t = pts[tip];
-      const float d = -std::min(std::min(edge(p, centre, cw), edge(p, cw, t)),
-                                std::min(edge(p, t, ccw), edge(p, ccw, centre)));
+      const float d =
+          -std::min(std::min(edge(p, centre, cw), edge(p, cw, t)), std::min(edge(p, t, ccw), edge(p, ccw, centre)));
       best = std::min(best, d);
     }
     return best;
@@ -81,7 +82,8 @@ void AdPainter::Star(Vec2 centre, float radius, Color color) {
 }
 
 void AdPainter::Text(const std::string& utf8, Vec2 centre, float capHeight, Color color, Color shadow) {
-  if (shadow.a > 0.0f) Glyphs(utf8, centre + Vec2(capHeight * 0.08f + 0.5f, -(capHeight * 0.08f + 0.5f)), capHeight, shadow);
+  if (shadow.a > 0.0f)
+    Glyphs(utf8, centre + Vec2(capHeight * 0.08f + 0.5f, -(capHeight * 0.08f + 0.5f)), capHeight, shadow);
   Glyphs(utf8, centre, capHeight, color);
 }
 
@@ -93,12 +95,12 @@ void AdPainter::Glyphs(const std::string& utf8, Vec2 centre, float capHeight, Co
   const float scale = capHeight / (font->pixelHeight() * 0.73f);
   const float width = font->MeasureLine(utf8) * scale;
   Vec2 pen(centre.x - width * 0.5f, centre.y - capHeight * 0.5f);
-  auto coverageAt = [&](float u, float v) {  // bilinear in the atlas (coverage in red)
+  auto coverageAt = [&](float u, float v) {  // bilinear in the atlas (coverage in alpha)
     const float fx = u * atlas.width() - 0.5f, fy = v * atlas.height() - 0.5f;
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     const float tx = fx - ix, ty = fy - iy;
-    const float a = atlas.GetPixel(ix, iy).r, b = atlas.GetPixel(ix + 1, iy).r;
-    const float c = atlas.GetPixel(ix, iy + 1).r, d = atlas.GetPixel(ix + 1, iy + 1).r;
+    const float a = atlas.GetPixel(ix, iy).a, b = atlas.GetPixel(ix + 1, iy).a;
+    const float c = atlas.GetPixel(ix, iy + 1).a, d = atlas.GetPixel(ix + 1, iy + 1).a;
     return eng::Mathf::Lerp(eng::Mathf::Lerp(a, b, tx), eng::Mathf::Lerp(c, d, tx), ty);
   };
   for (uint32_t cp : eng::Font::DecodeUtf8(utf8)) {
@@ -106,8 +108,10 @@ void AdPainter::Glyphs(const std::string& utf8, Vec2 centre, float capHeight, Co
     const float gx0 = pen.x + g.x0 * scale, gx1 = pen.x + g.x1 * scale;
     const float gy0 = pen.y + g.y0 * scale, gy1 = pen.y + g.y1 * scale;
     if (gx1 > gx0 && gy1 > gy0) {
-      const int x0 = std::max(0, static_cast<int>(std::floor(gx0))), x1 = std::min(width_, static_cast<int>(std::ceil(gx1)));
-      const int y0 = std::max(0, static_cast<int>(std::floor(gy0))), y1 = std::min(height_, static_cast<int>(std::ceil(gy1)));
+      const int x0 = std::max(0, static_cast<int>(std::floor(gx0))),
+                x1 = std::min(width_, static_cast<int>(std::ceil(gx1)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(gy0))),
+                y1 = std::min(height_, static_cast<int>(std::ceil(gy1)));
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
           const float nx = (static_cast<float>(x) + 0.5f - gx0) / (gx1 - gx0);

@@ -26,7 +26,8 @@ class AdPainter {
   /// is there with an edge one pixel soft.
   template <class F>
   void Shape(eng::Rect box, eng::Color color, F&& distance) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x))), y0 = std::max(0, static_cast<int>(std::floor(box.y)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.x))),
+              y0 = std::max(0, static_cast<int>(std::floor(box.y)));
     const int x1 = std::min(width_, static_cast<int>(std::ceil(box.xMax()))),
               y1 = std::min(height_, static_cast<int>(std::ceil(box.yMax())));
     for (int y = y0; y < y1; ++y)

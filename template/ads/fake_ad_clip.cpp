@@ -30,8 +30,11 @@ constexpr int kGameplayFrames = static_cast<int>(kDrops * kDropSeconds * FakeAdC
 // The end card loops on this many frames (its rays turn by one ray gap per loop).
 constexpr int kEndCardFrames = 4;
 
-const Color kBlockColours[] = {{1.0f, 0.42f, 0.42f, 1}, {1.0f, 0.76f, 0.2f, 1}, {0.3f, 0.84f, 0.58f, 1},
-                               {0.58f, 0.45f, 0.96f, 1}, {0.25f, 0.64f, 1.0f, 1}};
+const Color kBlockColours[] = {{1.0f, 0.42f, 0.42f, 1},
+                               {1.0f, 0.76f, 0.2f, 1},
+                               {0.3f, 0.84f, 0.58f, 1},
+                               {0.58f, 0.45f, 0.96f, 1},
+                               {0.25f, 0.64f, 1.0f, 1}};
 // The tower from the bottom: three blocks standing, then the four that drop, a little off
 // centre as a player drops them, each a little narrower.
 constexpr float kBlockX[kStandingBlocks + kDrops] = {90, 92, 88, 93, 90, 91, 94};
@@ -64,15 +67,16 @@ void Cloud(AdPainter& p, Vec2 c, float s) {
 void Icon(AdPainter& p, Rect box) {
   const float s = box.width / 96.0f, radius = 22 * s;
   p.RoundRect(box, radius, {0.13f, 0.3f, 0.72f, 1});
-  p.RoundRect({box.x + 3 * s, box.y + 3 * s, box.width - 6 * s, box.height - 6 * s}, radius - 3 * s, {0.38f, 0.66f, 1, 1});
+  p.RoundRect({box.x + 3 * s, box.y + 3 * s, box.width - 6 * s, box.height - 6 * s}, radius - 3 * s,
+              {0.38f, 0.66f, 1, 1});
   p.RoundRect({box.x + 3 * s, box.y + 3 * s, box.width - 6 * s, 24 * s}, 10 * s, {0.33f, 0.75f, 0.4f, 1});
   Cloud(p, {box.x + 30 * s, box.y + 76 * s}, 0.8f * s);
   const float cx = box.center().x;
   const float widths[] = {58, 50, 42};
   const float offsets[] = {0, 3, -2};
   for (int i = 0; i < 3; ++i) {
-    const Rect r{cx + offsets[i] * s - widths[i] * 0.5f * s, box.y + (22 + 16 * static_cast<float>(i)) * s, widths[i] * s,
-                 15 * s};
+    const Rect r{cx + offsets[i] * s - widths[i] * 0.5f * s, box.y + (22 + 16 * static_cast<float>(i)) * s,
+                 widths[i] * s, 15 * s};
     p.RoundRect(r, 3 * s, Shade(kBlockColours[i], 0.72f));
     p.RoundRect({r.x, r.y + 3 * s, r.width, r.height - 3 * s}, 3 * s, kBlockColours[i]);
   }
@@ -143,7 +147,7 @@ void GameplayFrame(AdPainter& p, float t) {
   // The score and the title over the sky.
   const int score = 24 + landed - kStandingBlocks;
   p.Text(std::to_string(score), {W * 0.5f, H - 58}, 24, kWhite, kInkBlue);
-  p.RoundRect({W * 0.5f - 62, H - 31, 124, 22}, 11, {0.08f, 0.16f, 0.4f, 0.35f});
+  p.RoundRect({W * 0.5f - 62, H - 31, 124, 22}, 11, {0.08f, 0.16f, 0.4f, 0.5f});
   p.Text("SKY STACK", {W * 0.5f, H - 20}, 11, kWhite, kInkBlue);
   if (k == 0 && phase < kSlideSeconds) p.Text("TAP TO DROP!", {W * 0.5f, 16}, 8, kWhite, kInkBlue);
 }

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
 #include "template/ads/fake_ad_manager.h"
+#include "template/frame/core_game_manager.h"
+#include "template/services/input_manager.h"
 #include "template/ui/template_look.h"
 
 #include <string>
@@ -33,6 +35,12 @@ void FakeAdSample::Awake() {
   eng::ui::Text* reward = look::MakeText("Rewards", rt, "Rewards: 0", 40, look::kWhite, eng::Vec2(420, 60));
   reward->rectTransform()->anchoredPosition = eng::Vec2(0, -110);
   rewardText = reward;
+}
+
+void FakeAdSample::Start() {
+  CoreGameManager* core = CoreGameManager::Instance();
+  InputManager* input = core ? core->InputManager.get() : nullptr;
+  if (input && watchButton) input->allUIRect.emplace_back(watchButton->GetComponent<eng::ui::RectTransform>());
 }
 
 void FakeAdSample::Update() {

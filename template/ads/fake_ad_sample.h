@@ -36,6 +36,8 @@ class FakeAdSample : public eng::Behaviour {
   void AdSeen();
 
   void Awake() override;
+  /// Tells the frame's input that the button is interface (the scene has set it up by now).
+  void Start() override;
   void Update() override;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/generic_action_events.h"
+#include "template/services/input_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -35,6 +36,13 @@ void FakeAdWindow::Init(eng::VideoPlayer* videoPlayer, std::function<void()> com
     // No clip, no picture (rather than a blank rectangle).
     image->gameObject().SetActive(static_cast<bool>(image->texture.Current()));
   }
+  // Taps on the ad are not the game's: the frame's input sees the whole window as interface
+  // (its entry empties with the window; emptied ones are dropped here).
+  CoreGameManager* core = CoreGameManager::Instance();
+  if (InputManager* input = core ? core->InputManager.get() : nullptr) {
+    std::erase_if(input->allUIRect, [](const auto& rect) { return !rect; });
+    input->allUIRect.emplace_back(GetComponent<eng::ui::RectTransform>());
+  }
   StartRoutine(ctrn_PlayVideo());
   if (eng::ui::Button* b = redirectionButton.get()) b->onClick.Subscribe(this, [this] { RedirectToStore(); });
   if (eng::ui::Button* b = closeButton.get()) b->onClick.Subscribe(this, [this] { Close(); });
@@ -57,10 +65,14 @@ void FakeAdWindow::Close() {
 }
 
 eng::Routine FakeAdWindow::ctrn_PlayVideo() {
-  SendGenericAction(CoreGameManager::Instance(), "rewarded_ad_request");
+  eng::Engine::InvokeSafely("[FakeAdWindow] rewarded_ad_request",
+                            [] { SendGenericAction(CoreGameManager::Instance(), "rewarded_ad_request"); });
   eng::VideoPlayer* p = player.get();
-  if (p) p->Play();
-  else eng::Log::Warning("[FakeAdWindow] no video player: the close button comes at once");
+  if (p) {
+    p->Play();
+  } else {
+    eng::Log::Warning("[FakeAdWindow] no video player: the close button comes after a second");
+  }
   OfferClose(false);
   const double length = p ? p->length() : 0.0;
   _remaining = static_cast<int>(length);

@@ -58,7 +58,8 @@ eng::ui::Button* BuildClose(RectTransform* top) {
   auto* button = disc->gameObject().AddComponent<eng::ui::Button>();
   button->targetGraphic = disc;
   for (float angle : {45.0f, -45.0f}) {
-    eng::ui::Image* bar = L::MakeImage("Cross", disc->rectTransform(), Vec2(62, 12), L::kInk, L::RoundedRect(Vec2(62, 12), 12));
+    eng::ui::Image* bar =
+        L::MakeImage("Cross", disc->rectTransform(), Vec2(62, 12), L::kInk, L::RoundedRect(Vec2(62, 12), 12));
     bar->transform().SetLocalEulerAngles({0, 0, angle});
   }
   return button;
@@ -79,8 +80,8 @@ eng::ui::Button* BuildCard(RectTransform* safe) {
   eng::ui::Text* name = L::MakeText("Name", rt, FakeAdClipInfo::kGameName, 60, L::kInk, Vec2(360, 80));
   name->alignment = eng::ui::TextAnchor::MiddleLeft;
   name->rectTransform()->anchoredPosition = Vec2(-90, 38);
-  eng::ui::Text* line = L::MakeText("About", rt, "Stack to the clouds! Free", 34, Color(0.42f, 0.44f, 0.52f, 1),
-                                    Vec2(380, 60));
+  eng::ui::Text* line =
+      L::MakeText("About", rt, "Stack to the clouds! Free", 34, Color(0.42f, 0.44f, 0.52f, 1), Vec2(380, 60));
   line->alignment = eng::ui::TextAnchor::MiddleLeft;
   line->rectTransform()->anchoredPosition = Vec2(-80, -36);
   eng::ui::Button* install = L::MakeButton("InstallButton", rt, "INSTALL", Vec2(280, 120), L::kGreen, 48);
@@ -100,7 +101,7 @@ FakeAdWindow* BuildFakeAdWindowTemplate(eng::Transform* parent) {
   window->storeUrl = DefaultStoreUrl();
 
   // The backdrop takes every touch: nothing behind the ad can be pressed while it plays.
-  eng::ui::Image* backdrop = L::MakeImage("Backdrop", root, Vec2(0), Color(0.03f, 0.03f, 0.07f, 0.97f));
+  eng::ui::Image* backdrop = L::MakeImage("Backdrop", root, Vec2(0), Color(0.03f, 0.03f, 0.07f, 1));
   backdrop->rectTransform()->FillParent();
   backdrop->raycastTarget = true;
   RectTransform* safe = Stretch("SafeArea", root);
@@ -111,7 +112,8 @@ FakeAdWindow* BuildFakeAdWindowTemplate(eng::Transform* parent) {
   top->anchorMax = Vec2(1, 1);
   top->pivot = Vec2(0.5f, 1);
   top->sizeDelta = Vec2(0, kTopBar);
-  eng::ui::Image* badge = L::MakeImage("AdBadge", top, Vec2(330, 76), Color(1, 1, 1, 0.16f), L::RoundedRect(Vec2(330, 76), 76));
+  eng::ui::Image* badge =
+      L::MakeImage("AdBadge", top, Vec2(330, 76), Color(1, 1, 1, 0.16f), L::RoundedRect(Vec2(330, 76), 76));
   Place(badge->rectTransform(), Vec2(0, 1), Vec2(kMargin, -kMargin - 22));
   L::MakeText("Label", badge->rectTransform(), "REWARDED AD", 34, L::kWhite, Vec2(330, 76));
   window->timerText = BuildTimer(top);

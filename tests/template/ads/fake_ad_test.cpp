@@ -14,6 +14,7 @@
 #include "template/ads/fake_ad_sample.h"
 #include "template/ads/fake_ad_window.h"
 #include "template/frame/generic_action_events.h"
+#include "template/services/input_manager.h"
 
 #include "../template_test.h"
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -34,7 +36,11 @@ namespace {
 /// The frame's reports and the generic actions and ad moments, in order.
 class AdRecordingEvents : public RecordingEvents, public tpl::GenericActionEvents {
  public:
-  void SendGenericActionEvent(const std::string& action) override { calls.push_back("generic " + action); }
+  void SendGenericActionEvent(const std::string& action) override {
+    if (failReports) throw std::runtime_error("You need to call init before calling any other method of the EventManager");
+    calls.push_back("generic " + action);
+  }
+  bool failReports = false;
   std::vector<std::string> AdCalls() const {
     std::vector<std::string> out;
     for (const auto& c : calls)
@@ -72,7 +78,8 @@ class FakeAdTest : public TemplateTest {
     ASSERT_TRUE(core->hasGameLoaded());
     manager = tpl::BuildFakeAdManager();
     // Only the clip's length matters here: a tiny one of the ad's length.
-    manager->player->clip = eng::VideoClip::Generate(2, 2, tpl::FakeAdClipInfo::kFrames, tpl::FakeAdClipInfo::kFrameRate, nullptr);
+    manager->player->clip =
+        eng::VideoClip::Generate(2, 2, tpl::FakeAdClipInfo::kFrames, tpl::FakeAdClipInfo::kFrameRate, nullptr);
     events->calls.clear();
   }
   tpl::FakeAdWindow* Window() const { return manager->fakeAdInstance.get(); }
@@ -165,6 +172,19 @@ TEST_F(FakeAdTest, ClosingReportsTheAdRunsTheCallbackOnceAndRemovesTheWindow) {
   EXPECT_EQ(events->AdCalls().size(), 6u);
 }
 
+TEST_F(FakeAdTest, AReportThatFailsIsLoggedAndTheRewardStillComes) {
+  eng::LogCapture logs;
+  events->failReports = true;
+  int rewards = 0;
+  manager->ShowAd([&] { ++rewards; });
+  EXPECT_EQ(CountDown().front(), 5) << "the countdown runs all the same";
+  ASSERT_TRUE(Window()->IsCloseOffered());
+  Window()->Close();
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(logs.Count(eng::LogLevel::Error, "call init"), 2) << "the request and the view";
+  EXPECT_EQ(events->AdCalls(), std::vector<std::string>{"ad moment rewarded"});
+}
+
 TEST_F(FakeAdTest, WithoutAPlayerTheCloseButtonComesAfterASecond) {
   eng::LogCapture logs;
   manager->player = nullptr;
@@ -180,10 +200,28 @@ TEST_F(FakeAdTest, WithoutAPlayerTheCloseButtonComesAfterASecond) {
   EXPECT_EQ(rewards, 1);
 }
 
+TEST_F(FakeAdTest, WhileTheAdIsOnTapsAreNotTheGames) {
+  auto* input = eng::GameObject::Create("Input")->AddComponent<tpl::InputManager>();
+  input->Init(core);
+  core->InputManager = input;
+  eng::Input::QueueMouseMove({eng::Screen::width() * 0.5f, eng::Screen::height() * 0.5f});
+  engine_->RunFrames(1);
+  ASSERT_TRUE(input->IsInPlayableArea());
+  manager->ShowAd(nullptr);
+  engine_->RunFrames(1);
+  EXPECT_FALSE(input->IsInPlayableArea());
+  CountDown();
+  Window()->Close();
+  engine_->RunFrames(1);
+  EXPECT_TRUE(input->IsInPlayableArea());
+  manager->ShowAd(nullptr);
+  EXPECT_EQ(input->allUIRect.size(), 1u) << "the closed window's entry is dropped";
+}
+
 TEST_F(FakeAdTest, TheInstallButtonOpensTheStoreLinkThroughTheUrlOpener) {
   const fs::path script = fs::path(dataDir_) / "opener.sh", record = fs::path(dataDir_) / "opened.txt";
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record.string() << ".tmp\"\nmv \"" << record.string()
-                        << ".tmp\" \"" << record.string() << "\"\n";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << record.string() << ".tmp\"\nmv \""
+                        << record.string() << ".tmp\" \"" << record.string() << "\"\n";
   chmod(script.c_str(), 0755);
   eng::Platform::SetUrlOpener(script.string());
   manager->ShowAd(nullptr);
@@ -191,7 +229,8 @@ TEST_F(FakeAdTest, TheInstallButtonOpensTheStoreLinkThroughTheUrlOpener) {
   EXPECT_EQ(tpl::DefaultStoreUrl(), "https://play.google.com/store/apps/details?id=com.stickmanrace.game");
   Window()->redirectionButton->Press();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!fs::exists(record) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!fs::exists(record) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   eng::Platform::SetUrlOpener("");
   std::ifstream in(record);
   std::stringstream opened;
@@ -315,7 +354,8 @@ TEST_F(FakeAdKitTest, EveryCloseSendsTheAdMomentAndTheGenericActionsReachTheServ
   tpl::EventKitParts kit;
   kit.startSessionPinger = false;
   kit.eventsUrl = "http://127.0.0.1:" + std::to_string(port_);
-  core = tpl::BuildTemplateFrame({.gameManagerSpecific = game, .eventKit = std::move(kit), .buildEventKit = true, .savedLevel = &saved_});
+  core = tpl::BuildTemplateFrame(
+      {.gameManagerSpecific = game, .eventKit = std::move(kit), .buildEventKit = true, .savedLevel = &saved_});
   for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
   ASSERT_TRUE(core->hasGameLoaded());
   tpl::FakeAdManager* manager = tpl::BuildFakeAdManager();
