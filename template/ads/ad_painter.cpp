@@ -3,6 +3,8 @@
 #include "engine/render/material.h"
 #include "engine/render/text.h"
 
+#include <algorithm>
+
 namespace tpl {
 
 using eng::Color;
@@ -25,9 +27,13 @@ void AdPainter::Blend(int x, int y, Color c, float coverage) {
 }
 
 void AdPainter::VerticalGradient(Color bottom, Color top) {
+  auto& px = target_.pixels();
   for (int y = 0; y < height_; ++y) {
     const Color c = eng::LerpColor(bottom, top, height_ > 1 ? static_cast<float>(y) / (height_ - 1) : 0.0f);
-    for (int x = 0; x < width_; ++x) target_.SetPixel(x, y, c);
+    uint8_t rgba[4];
+    for (int k = 0; k < 4; ++k) rgba[k] = static_cast<uint8_t>(eng::Mathf::Clamp01(c[k]) * 255.0f + 0.5f);
+    uint8_t* row = &px[static_cast<size_t>(y) * width_ * 4];
+    for (int x = 0; x < width_; ++x) std::copy(rgba, rgba + 4, row + static_cast<size_t>(x) * 4);
   }
 }
 
