@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/video.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "eventkit/device/device.h"
@@ -216,6 +217,32 @@ TEST_F(FakeAdTest, WhileTheAdIsOnTapsAreNotTheGames) {
   EXPECT_TRUE(input->IsInPlayableArea());
   manager->ShowAd(nullptr);
   EXPECT_EQ(input->allUIRect.size(), 1u) << "the closed window's entry is dropped";
+}
+
+TEST_F(FakeAdTest, TapsOnScreenReachTheAdsButtonsAndNothingBeneathIt) {
+  auto* sample = eng::GameObject::Create("Samples")->AddComponent<tpl::FakeAdSample>();
+  engine_->RunFrames(1);
+  auto tap = [&](const eng::Component& target) {
+    auto* rt = target.GetComponent<eng::ui::RectTransform>();
+    eng::ui::LayoutChain(*rt);
+    eng::Vec3 corners[4];
+    rt->GetWorldCorners(corners);  // an overlay's world units are screen pixels
+    eng::Input::QueueMouseMove(eng::Vec2((corners[0] + corners[2]) * 0.5f));
+    eng::Input::QueueMouseButton(0, true);
+    engine_->RunFrames(1);
+    eng::Input::QueueMouseButton(0, false);
+    engine_->RunFrames(1);
+  };
+  tap(*sample->watchButton);
+  ASSERT_NE(Window(), nullptr) << "the sample's button asks for an ad";
+  tpl::FakeAdWindow* window = Window();
+  eng::LogCapture logs;
+  tap(*sample->watchButton);  // under the ad now
+  EXPECT_EQ(logs.Count(eng::LogLevel::Info, "Ad request"), 0);
+  CountDown();
+  tap(*window->closeButton);
+  EXPECT_EQ(sample->adsSeen, 1);
+  EXPECT_EQ(Window(), nullptr);
 }
 
 TEST_F(FakeAdTest, TheInstallButtonOpensTheStoreLinkThroughTheUrlOpener) {
