@@ -292,6 +292,12 @@ class GLBackend final : public RenderBackend {
     return glGetError() == GL_NO_ERROR;
   }
 
+  uint32_t TextureName(const Texture& t) override {
+    Bind(&t);
+    return static_cast<GpuTexture*>(t.gpu.get())->tex;
+  }
+  uint32_t TextureName(const RenderTexture& t) override { return Target(t)->color; }
+
  private:
   static GLint U(GLuint prog, const char* name) { return glGetUniformLocation(prog, name); }
 
@@ -434,6 +440,9 @@ class GLBackend final : public RenderBackend {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Shown on a quad (the UI), a repeating edge would bleed the opposite side in.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenRenderbuffers(1, &fresh->depth);
     glBindRenderbuffer(GL_RENDERBUFFER, fresh->depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());

@@ -144,6 +144,9 @@ class RenderBackend {
   virtual void EndCamera() {}
   virtual bool ReadScreen(Image& out) = 0;
   virtual bool ReadTexture(const RenderTexture& t, std::vector<uint8_t>& rgba) = 0;
+  /// GL names for Render::GpuTextureName; 0 where there is no GPU.
+  virtual uint32_t TextureName(const Texture&) { return 0; }
+  virtual uint32_t TextureName(const RenderTexture&) { return 0; }
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();

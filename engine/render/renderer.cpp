@@ -172,6 +172,15 @@ void Render::RequestScreenshot(const std::string& path) {
 }
 void Render::RenderFrame() { RenderService::Get().Render(); }
 
+uint32_t Render::GpuTextureName(const Texture& t) {
+  auto* s = RenderService::Find();
+  return s && s->backend ? s->backend->TextureName(t) : 0;
+}
+uint32_t Render::GpuTextureName(const RenderTexture& t) {
+  auto* s = RenderService::Find();
+  return s && s->backend ? s->backend->TextureName(t) : 0;
+}
+
 bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {
   auto* s = RenderService::Find();
   return s && s->backend && s->backend->ReadTexture(*this, rgba);

@@ -117,6 +117,11 @@ void RequestScreenshot(const std::string& pngPath);
 bool WritePng(const std::string& path, const Image& image);
 /// Draws every camera now (the Render hook does this each frame).
 void RenderFrame();
+/// The GL name of the texture holding `t` now (uploaded first when its pixels changed), so
+/// another GL user in the same context (the UI) samples it in place; 0 without a GPU.
+uint32_t GpuTextureName(const Texture& t);
+/// The GL name of the colour texture cameras render `t` into; 0 without a GPU.
+uint32_t GpuTextureName(const RenderTexture& t);
 }  // namespace Render
 
 }  // namespace eng

@@ -63,7 +63,7 @@ std::shared_ptr<Texture> VideoPlayer::texture() const {
 
 void VideoPlayer::Update() {
   if (!playing_ || !clip) return;
-  time_ += Time::deltaTime() * playbackSpeed;
+  time_ += (unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * playbackSpeed;
   double len = length();
   if (time_ >= len) {
     if (isLooping && len > 0) {

@@ -35,6 +35,8 @@ class VideoPlayer final : public Behaviour {
   bool playOnAwake = false;
   bool isLooping = false;
   float playbackSpeed = 1.0f;
+  /// Plays on real time, so it keeps going while the game is paused or slowed down.
+  bool unscaledTime = false;
   /// When set, its "_MainTex" shows the current frame.
   std::shared_ptr<Material> targetMaterial;
 

@@ -82,12 +82,14 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& relativePath) {
 
 // [SECTION] draw list
 
-UiDrawCmd& UiDrawList::CommandFor(TextureId texture) {
-  if (commands.empty() || commands.back().texture != texture || commands.back().clipped != clipped_ ||
+UiDrawCmd& UiDrawList::CommandFor(TextureId texture, const RendererTexture& external) {
+  if (commands.empty() || commands.back().texture != texture || commands.back().external != external ||
+      commands.back().clipped != clipped_ ||
       (clipped_ && (commands.back().clip.x != clip_.x || commands.back().clip.y != clip_.y ||
                     commands.back().clip.width != clip_.width || commands.back().clip.height != clip_.height))) {
     UiDrawCmd c;
     c.texture = texture;
+    c.external = external;
     c.firstIndex = static_cast<uint32_t>(indices.size());
     c.clipped = clipped_;
     c.clip = clip_;
@@ -97,8 +99,17 @@ UiDrawCmd& UiDrawList::CommandFor(TextureId texture) {
 }
 
 void UiDrawList::AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, TextureId texture) {
+  AddQuad(corners, uvs, color, texture, {});
+}
+
+void UiDrawList::AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, const RendererTexture& texture) {
+  AddQuad(corners, uvs, color, 0, texture);
+}
+
+void UiDrawList::AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, TextureId texture,
+                         const RendererTexture& external) {
   if (color.a <= 0.0f) return;
-  UiDrawCmd& cmd = CommandFor(texture);
+  UiDrawCmd& cmd = CommandFor(texture, external);
   auto base = static_cast<uint32_t>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);

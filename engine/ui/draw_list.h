@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Texture;
+class RenderTexture;
+}  // namespace eng
+
 namespace eng::ui {
 
 /// A texture of the UI's texture store; 0 is a white pixel (plain quads).
@@ -49,9 +54,21 @@ struct UiVertex {
   Color color;
 };
 
+/// A texture the 3D renderer keeps on the GPU (a Texture's upload, or the colour a camera renders
+/// into a RenderTexture). The UI's GL backend samples it in place: no pixels pass through the
+/// UI's store and nothing is read back. Valid for the frame whose draw list holds it.
+struct RendererTexture {
+  const Texture* texture = nullptr;
+  const RenderTexture* renderTexture = nullptr;
+  explicit operator bool() const { return texture || renderTexture; }
+  bool operator==(const RendererTexture&) const = default;
+};
+
 /// One draw call: a texture, a range of indices and an optional scissor in screen pixels.
 struct UiDrawCmd {
   TextureId texture = 0;
+  /// When set, drawn instead of `texture`.
+  RendererTexture external;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   bool clipped = false;
@@ -66,6 +83,8 @@ class UiDrawList {
 
   /// Quad from four corners (bottom left, top left, top right, bottom right) with matching UVs.
   void AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, TextureId texture);
+  /// The same with a texture of the renderer's.
+  void AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, const RendererTexture& texture);
   /// A fan around vertex 0 of `points` (convex polygon).
   void AddFan(const std::vector<UiVertex>& points, TextureId texture);
   /// Clip applied to what is added next; pass nullptr to stop clipping.
@@ -73,7 +92,9 @@ class UiDrawList {
   bool empty() const { return indices.empty(); }
 
  private:
-  UiDrawCmd& CommandFor(TextureId texture);
+  UiDrawCmd& CommandFor(TextureId texture, const RendererTexture& external = {});
+  void AddQuad(const Vec3 corners[4], const Vec2 uvs[4], const Color& color, TextureId texture,
+               const RendererTexture& external);
   bool clipped_ = false;
   Rect clip_{};
 };

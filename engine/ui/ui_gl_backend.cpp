@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/gl.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_internal.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -115,8 +116,12 @@ GlBackend* CreateGlBackend() {
   return b;
 }
 
-void DestroyGlBackend(GlBackend* b) {
+void DestroyGlBackend(GlBackend* b, bool contextCurrent) {
   if (!b) return;
+  if (!contextCurrent) {
+    delete b;
+    return;
+  }
   for (auto& [id, t] : b->textures) glDeleteTextures(1, &t.id);
   glDeleteBuffers(1, &b->vbo);
   glDeleteBuffers(1, &b->ebo);
@@ -170,12 +175,26 @@ void RenderGl(GlBackend* b, const std::vector<CanvasDrawData>& canvases) {
     const uint32_t offset = b->firstIndex[ci];
     for (const UiDrawCmd& cmd : c.list.commands) {
       if (cmd.indexCount == 0) continue;
-      auto& tex = Upload(*b, cmd.texture);
-      if (tex.id != boundTex) {
-        glBindTexture(GL_TEXTURE_2D, tex.id);
-        boundTex = tex.id;
+      GLuint texId = 0;
+      int channels = 4;
+      if (cmd.external) {
+        // The renderer's own GL texture, in this context: sampled in place. Asking for it may
+        // upload changed pixels and bind other textures, so bind ours again afterwards.
+        texId = cmd.external.texture ? Render::GpuTextureName(*cmd.external.texture)
+                                     : Render::GpuTextureName(*cmd.external.renderTexture);
+        if (texId == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, texId);
+        boundTex = texId;
+      } else {
+        auto& tex = Upload(*b, cmd.texture);
+        texId = tex.id;
+        channels = tex.channels;
+        if (texId != boundTex) {
+          glBindTexture(GL_TEXTURE_2D, texId);
+          boundTex = texId;
+        }
       }
-      int alpha = tex.channels == 1 ? 1 : 0;
+      int alpha = channels == 1 ? 1 : 0;
       if (alpha != alphaOnly) {
         glUniform1i(b->uAlphaOnly, alpha);
         alphaOnly = alpha;

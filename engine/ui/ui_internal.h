@@ -69,6 +69,7 @@ namespace eng::ui::detail {
 /// The GL side of the UI renderer (ui_gl_backend.cpp); only called with a current GL context.
 struct GlBackend;
 GlBackend* CreateGlBackend();
-void DestroyGlBackend(GlBackend* b);
+/// Deletes the backend; its GL objects too while their context is still current.
+void DestroyGlBackend(GlBackend* b, bool contextCurrent);
 void RenderGl(GlBackend* b, const std::vector<CanvasDrawData>& canvases);
 }  // namespace eng::ui::detail

@@ -38,7 +38,7 @@ UiRenderer::UiRenderer() {
 
 UiRenderer::~UiRenderer() {
   // GL objects die with their context; delete them only while one is current.
-  if (backend_ && SDL_GL_GetCurrentContext()) detail::DestroyGlBackend(static_cast<detail::GlBackend*>(backend_));
+  detail::DestroyGlBackend(static_cast<detail::GlBackend*>(backend_), SDL_GL_GetCurrentContext() != nullptr);
 }
 
 void UiRenderer::Install() { Engine::Current().Service<UiRenderer>(); }

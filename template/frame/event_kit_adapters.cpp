@@ -8,6 +8,7 @@
 #include "eventkit/strategies/critical_framerate_event_sender.h"
 #include "eventkit/strategies/currency_manager.h"
 #include "template/frame/core_game_manager.h"
+#include "template/frame/generic_action_events.h"
 #include "template/services/gamestat.h"
 #include "template/ui/ui_menu_events.h"
 
@@ -45,8 +46,9 @@ eventkit::EventManagerBehavior& Kit(const eng::ObjectRef<eventkit::EventManagerB
   return *e;
 }
 
-// Also the template screens' menu reporter: their visits reach the kit as menu events.
-class KitEventManager final : public FrameEventManager, public UiMenuEvents {
+// Also the template screens' menu reporter and the generic action reporter: their visits and
+// actions reach the kit as its own events.
+class KitEventManager final : public FrameEventManager, public UiMenuEvents, public GenericActionEvents {
  public:
   KitEventManager(eventkit::EventManagerBehavior& events, eventkit::SavedLevelSource* savedLevel)
       : events_(&events), savedLevel_(savedLevel) {}
@@ -62,6 +64,9 @@ class KitEventManager final : public FrameEventManager, public UiMenuEvents {
   void SendEnterMenuEvent(const std::string& menuName) override { Kit(events_).SendEnterMenuEvent(menuName); }
   void SendExitMenuEvent(const std::string& menuName) override { Kit(events_).SendExitMenuEvent(menuName); }
   eventkit::EventManager* KitEvents() override { return events_.get(); }
+  void SendGenericActionEvent(const std::string& action) override {
+    Kit(events_).SendGenericActionEvent(action, nullptr);
+  }
 
  private:
   eng::ObjectRef<eventkit::EventManagerBehavior> events_;

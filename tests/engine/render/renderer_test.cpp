@@ -216,6 +216,22 @@ TEST_F(RendererTest, VideoPlayerRunsGeneratedClipWithLengthAndTime) {
   EXPECT_EQ(vp->time(), 0.0);
 }
 
+TEST_F(RendererTest, AnUnscaledVideoPlaysThroughAPause) {
+  auto clip = VideoClip::Generate(2, 2, 10, 10.0f, nullptr);
+  auto* scaled = GameObject::Create("Scaled")->AddComponent<VideoPlayer>();
+  auto* unscaled = GameObject::Create("Unscaled")->AddComponent<VideoPlayer>();
+  unscaled->unscaledTime = true;
+  for (VideoPlayer* vp : {scaled, unscaled}) {
+    vp->clip = clip;
+    vp->Play();
+  }
+  Time::SetTimeScale(0.0f);
+  engine->RunFrames(30);
+  Time::SetTimeScale(1.0f);
+  EXPECT_EQ(scaled->time(), 0.0);
+  EXPECT_NEAR(unscaled->time(), 0.5, 1e-4);
+}
+
 TEST_F(RendererTest, PngOfAnImageReadsBackTopRowFirst) {
   Image img;
   img.width = 2;
