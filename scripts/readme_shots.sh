@@ -80,6 +80,12 @@ done
 # puppet knocked over just before it.
 run env TEMPLATE_SAMPLES_PUPPET_HIT=1.1 TEMPLATE_SAMPLES_BULLET_TIME=1.3 "$game" --scene template-samples --seed 3 \
   --screenshot "$out/template-samples-slowmo.png" --frames 165 --data-dir "$work/template-samples-slowmo" >/dev/null 2>&1
+# The rewarded ad asked for a second in: counting down, then its close button offered.
+for shot in ad:150 ad-close:500; do
+  IFS=: read -r name n <<<"$shot"
+  run env TEMPLATE_SAMPLES_AD=1 "$game" --scene template-samples --seed 3 \
+    --screenshot "$out/template-samples-$name.png" --frames "$n" --data-dir "$work/template-samples-$name" >/dev/null 2>&1
+done
 
 echo "readme_shots: done:"
 for m in "${moments[@]}"; do echo "  $out/${shot[$m]}.png  seed ${from[$m]} frame ${frame[$m]}"; done

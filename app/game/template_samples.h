@@ -29,6 +29,7 @@ class Text;
 }  // namespace eng
 
 namespace tpl {
+class FakeAdSample;
 class HumanPuppetSample;
 }  // namespace tpl
 
@@ -157,6 +158,7 @@ class SamplesDirector final : public eng::Behaviour {
   eng::ObjectRef<WindStage> windStage;
   eng::ObjectRef<tpl::EventRecorder> combos;
   eng::ObjectRef<tpl::HumanPuppetSample> puppet;
+  eng::ObjectRef<tpl::FakeAdSample> ad;
   eng::ObjectRef<eng::ui::Text> timeText, counterText, legendText, slowBanner;
   eng::ObjectRef<eng::ui::Image> timeBar, slowTint;
   eng::ObjectRef<eng::ui::RectTransform> legendPanel;
@@ -172,6 +174,7 @@ class SamplesDirector final : public eng::Behaviour {
   bool _started = false;
   float _bulletTimeAt = -1.0f;
   float _puppetHitAt = -1.0f;
+  float _adAt = -1.0f;
   float _lastWhoosh = -10.0f;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "template/ads/fake_ad_sample.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/time_manager.h"
 #include "template/samples/human_puppet_sample.h"
@@ -144,14 +145,9 @@ SamplesDirector* BuildHud(tpl::CoreGameManager* game) {
       {"G", "gust of wind"},
       {"P", "pause"},
       {"H", "knock the puppet over"},
+      {"W / Watch ad", "a rewarded ad"},
   };
 
-  // Kept clear, bottom right: the place of the "Watch ad" button (FakeAdSample goes on this
-  // object with one AddComponent once it is merged).
-  ui::RectTransform* adSlot = ui::CreateUiObject("AdSlot", safe);
-  adSlot->anchorMin = adSlot->anchorMax = adSlot->pivot = {1, 0};
-  adSlot->anchoredPosition = {-40, 40};
-  adSlot->sizeDelta = {360, 150};
   return director;
 }
 
@@ -173,9 +169,10 @@ void SamplesDirector::Update() {
     if (windStage && windStage->wind) windStage->wind->Init(core);
     if (combos) combos->InitRecord(1.5f, 64);  // more than the pool's bullets can hit in 1.5 s
     // For pictures: TEMPLATE_SAMPLES_BULLET_TIME=S starts bullet time S real seconds in, and
-    // TEMPLATE_SAMPLES_PUPPET_HIT=S knocks the puppet over then.
+    // TEMPLATE_SAMPLES_PUPPET_HIT=S knocks the puppet over then, TEMPLATE_SAMPLES_AD=S asks for an ad.
     _bulletTimeAt = SecondsFromEnv("TEMPLATE_SAMPLES_BULLET_TIME");
     _puppetHitAt = SecondsFromEnv("TEMPLATE_SAMPLES_PUPPET_HIT");
+    _adAt = SecondsFromEnv("TEMPLATE_SAMPLES_AD");
   }
   if (_bulletTimeAt >= 0.0f && Time::unscaledTime() >= _bulletTimeAt) {
     _bulletTimeAt = -1.0f;
@@ -184,6 +181,10 @@ void SamplesDirector::Update() {
   if (_puppetHitAt >= 0.0f && Time::unscaledTime() >= _puppetHitAt) {
     _puppetHitAt = -1.0f;
     if (puppet) puppet->Hit({0.3f, 0, 1});
+  }
+  if (_adAt >= 0.0f && Time::unscaledTime() >= _adAt) {
+    _adAt = -1.0f;
+    if (ad) ad->RequestAd();
   }
 
   if (Input::GetKeyDown(KeyCode::P)) core->TogglePause(!core->IsPaused(), true);

@@ -7,8 +7,10 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "template/ads/fake_ad_sample.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/template_setup.h"
 #include "template/frame/time_manager.h"
@@ -209,6 +211,15 @@ void BuildSamples(Scene&) {
   director->windStage = wind;
   director->combos = combos;
   director->puppet = puppet;
+
+  // The simulated rewarded ad, bottom right; W asks for one too (A is the cannon's rhythm).
+  GameObject* ad = GameObject::CreateInactive("AdSample");  // its button is laid out when it wakes
+  auto* adSample = ad->AddComponent<tpl::FakeAdSample>();
+  adSample->key = KeyCode::W;
+  adSample->buttonAnchor = {1, 0};
+  adSample->buttonPosition = {-40, 150};
+  ad->SetActive(true);
+  director->ad = adSample;
 }
 
 const GameSceneRegistration kTemplateSamples("template-samples", &BuildSamples);

@@ -9,6 +9,9 @@
 #include "engine/render/stickman.h"
 #include "engine/ui/ui.h"
 #include "game_process.h"
+#include "template/ads/fake_ad_manager.h"
+#include "template/ads/fake_ad_sample.h"
+#include "template/ads/fake_ad_window.h"
 #include "template/frame/core_game_manager.h"
 #include "template/frame/time_manager.h"
 #include "template/samples/human_puppet_sample.h"
@@ -236,6 +239,23 @@ TEST_F(TemplateSamplesSceneTest, HKnocksThePuppetOverAndItGetsUpToDanceOnItsFloo
   const eng::Vec3 at = puppet->stickman()->transform().position();
   EXPECT_LT(eng::Distance(eng::Vec3(at.x, 0, at.z), eng::Vec3(floor.x, 0, floor.z)), 3.0f);
   EXPECT_NEAR(at.y, 0.0f, 0.2f);
+}
+
+TEST_F(TemplateSamplesSceneTest, WAsksForTheRewardedAdWhichPaysOneRewardWhenClosed) {
+  ASSERT_TRUE(director->ad);
+  tpl::FakeAdManager* ads = tpl::FakeAdManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  Press(eng::KeyCode::A);  // the cannon's rhythm, not an ad
+  EXPECT_FALSE(ads->IsWatching());
+  Press(eng::KeyCode::W);
+  EXPECT_TRUE(ads->IsWatching());
+  engine_->RunFor(7.5);  // the clip's 5.7 s, then the close button a second after zero
+  ASSERT_TRUE(ads->fakeAdInstance);
+  EXPECT_TRUE(ads->fakeAdInstance->IsCloseOffered());
+  ads->fakeAdInstance->closeButton->onClick.Raise();
+  engine_->RunFrames(2);
+  EXPECT_FALSE(ads->IsWatching());
+  EXPECT_EQ(director->ad->adsSeen, 1);
 }
 
 class TemplateSamplesProcessTest : public GameProcessTest {};
