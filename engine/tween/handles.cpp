@@ -98,6 +98,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     c->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     c->loopType = type;
+    if (c->started) c->span = Manager()->TotalSpan(*c);
   }
   return *this;
 }
@@ -207,7 +208,7 @@ Sequence& Sequence::Insert(float time, const Tween& tween) {
     Log::Error("[Tween] Insert: a tween can join one sequence only, before it starts");
     return *this;
   }
-  Manager()->AddToSequence(*s, slot_, time, *ch, tween.slot_);
+  Manager()->AddToSequence(*s, time, *ch, tween.slot_);
   return *this;
 }
 

@@ -126,7 +126,8 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.inUse = c.nested = c.started = c.complete = c.killed = c.dead = false;
   c.paused = c.unscaled = c.relative = c.hasOnUpdate = false;
   c.fresh = true;
-  c.parent = SeqItem::kNoChild;
+  c.span = 0.0;
+  c.cursor = 0;
   c.duration = c.delay = 0.0f;
   c.loops = 1;
   c.loopType = LoopType::Restart;
@@ -275,6 +276,7 @@ void TweenManager::CompleteCore(TweenCore& c) {
     c.delayElapsed = c.delay;
     // An endless tween completes at the end of the loop it is in.
     if (c.loops < 0) c.loops = c.duration > 0.0f ? static_cast<int>(std::floor(c.position / c.duration)) + 1 : 1;
+    c.span = TotalSpan(c);
     try {
       Goto(c, TotalSpan(c));
     } catch (const std::exception& e) {

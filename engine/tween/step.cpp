@@ -69,7 +69,11 @@ void TweenManager::StepTop(TweenCore& c, double dt) {
     dt = c.delayElapsed - c.delay;
     c.delayElapsed = c.delay;
   }
-  Goto(c, c.position + dt);
+  // Running tweens take the inlined path; the first step goes through Goto's start-up.
+  if (c.started)
+    Advance(c, c.position + dt);
+  else
+    Goto(c, c.position + dt);
   if (!c.killed && c.complete) Finish(c);
 }
 
@@ -108,15 +112,24 @@ double TweenManager::TotalSpan(const TweenCore& c) const {
   return static_cast<double>(c.duration) * c.loops;
 }
 
+void TweenManager::Begin(TweenCore& c) {
+  c.started = true;
+  c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
+  c.span = TotalSpan(c);
+  Startup(c);
+  Invoke(c.onStart, "OnStart");
+}
+
 void TweenManager::Goto(TweenCore& c, double pos) {
   if (!c.started) {
-    c.started = true;
-    c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
-    Startup(c);
-    Invoke(c.onStart, "OnStart");
+    Begin(c);
     if (c.killed) return;
   }
-  double total = TotalSpan(c);
+  Advance(c, pos);
+}
+
+void TweenManager::Advance(TweenCore& c, double pos) {
+  double total = c.span;
   if (pos > total) pos = total;
   if (pos < 0.0) pos = 0.0;
   if (c.isSequence)
@@ -140,7 +153,7 @@ void TweenManager::GotoTweener(TweenCore& c, double pos, double total) {
   Apply(c, static_cast<float>(local * c.invDuration));
 }
 
-void TweenManager::GotoTweener(TweenCore& c, double pos) { GotoTweener(c, pos, TotalSpan(c)); }
+void TweenManager::GotoTweener(TweenCore& c, double pos) { GotoTweener(c, pos, c.span); }
 
 void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
   double prev = c.position;
@@ -168,15 +181,28 @@ void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
       RewindTimeline(c);
     } else if (!(loop & 1)) {
       for (SeqItem& it : c.items) it.fired = false;
+      c.cursor = 0;
     }
     double end = loop == to.loop ? to.local : d;
     StepTimeline(c, timelineAt(loop, 0.0), timelineAt(loop, end));
   }
 }
 
+namespace {
+// Whether a forward step would pass over this item without doing anything.
+bool ItemDone(const SeqItem& it) {
+  if (it.child == SeqItem::kNoChild) return it.fired;
+  const TweenCore& ch = *it.core;
+  return ch.killed || ch.dead || ch.complete;
+}
+}  // namespace
+
 void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
+  const size_t n = seq.items.size();
   if (to >= from) {
-    for (size_t i = 0; i < seq.items.size() && !seq.killed; ++i) {
+    // Items already done in this loop are not walked again.
+    while (seq.cursor < n && ItemDone(seq.items[seq.cursor])) ++seq.cursor;
+    for (size_t i = seq.cursor; i < n && !seq.killed; ++i) {
       SeqItem& it = seq.items[i];
       if (it.start > to) break;
       if (it.child == SeqItem::kNoChild) {
@@ -200,7 +226,8 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
     return;
   }
   // Backwards (yoyo): nested tweens follow the playhead, callbacks stay silent.
-  for (size_t i = seq.items.size(); i-- > 0 && !seq.killed;) {
+  seq.cursor = 0;  // tweens played back are no longer complete
+  for (size_t i = n; i-- > 0 && !seq.killed;) {
     SeqItem& it = seq.items[i];
     if (it.child == SeqItem::kNoChild || it.start > from) continue;
     TweenCore& ch = *it.core;
@@ -210,13 +237,14 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
       continue;
     }
     double local = std::max(0.0, to - it.start - ch.delay);
-    if (local >= TotalSpan(ch) && ch.complete) continue;
+    if (local >= ch.span && ch.complete) continue;
     Goto(ch, local);
     ch.complete = false;
   }
 }
 
 void TweenManager::RewindTimeline(TweenCore& seq) {
+  seq.cursor = 0;
   // Latest first, so the earliest tween of a shared property leaves its start value.
   for (size_t i = seq.items.size(); i-- > 0;) {
     SeqItem& it = seq.items[i];
@@ -234,13 +262,12 @@ void TweenManager::RewindTimeline(TweenCore& seq) {
   }
 }
 
-void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot) {
+void TweenManager::AddToSequence(TweenCore& seq, double at, TweenCore& child, uint32_t childSlot) {
   if (child.loops < 0) {
     Log::Warning("[Tween] An endless tween inside a sequence plays one loop");
     child.loops = 1;
   }
   child.nested = true;
-  child.parent = seqSlot;
   activeDirty_ = true;
   SeqItem item;
   item.start = std::max(0.0, at);

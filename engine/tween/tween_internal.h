@@ -92,7 +92,8 @@ struct alignas(64) TweenCore {
   // The target's lifetime block, read every frame; owned by targetLife below.
   const detail::Lifetime* targetLive = nullptr;
   Vec4 startV{0.0f}, endV{0.0f};
-  uint32_t parent = SeqItem::kNoChild;
+  // The whole played span (TotalSpan), worked out when the tween starts and when its loops change.
+  double span = 0.0;
   // [warm] used by some kinds only.
   Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
   int vibrato = 10;
@@ -102,6 +103,9 @@ struct alignas(64) TweenCore {
   std::function<void(const Vec4&)> set4;
   std::function<void(float)> setF;  // numbers: the caller's setter itself, one call fewer
   std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
+  // Items before this one are done for the current loop (callbacks fired, tweens complete or
+  // ended), so a forward step starts here. Anything that undoes an item sets it back to 0.
+  uint32_t cursor = 0;
 
   // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
   const detail::Lifetime* targetKey = nullptr;
@@ -184,7 +188,7 @@ class TweenManager final : public EngineService {
   }
 
   // Operations behind the handles.
-  void AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot);
+  void AddToSequence(TweenCore& seq, double at, TweenCore& child, uint32_t childSlot);
   void KillCore(TweenCore& c, bool complete);
   /// Ends a tween without any handler (target destroyed, or a handler threw).
   void Discard(TweenCore& c);
@@ -218,6 +222,9 @@ class TweenManager final : public EngineService {
   void StepTimeline(TweenCore& seq, double from, double to);
   void RewindTimeline(TweenCore& seq);
   void Finish(TweenCore& c);
+  // First step of a tween: start values, OnStart. Goto = Begin (once) + Advance.
+  void Begin(TweenCore& c);
+  ENG_TWEEN_INLINE void Advance(TweenCore& c, double pos);
   void Startup(TweenCore& c);
   void Apply(TweenCore& c, float linearT);
   void ApplyText(TweenCore& c, float t);
