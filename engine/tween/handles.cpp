@@ -87,6 +87,7 @@ Tween& Tween::SetDelay(float seconds) {
       return *this;
     }
     c->delay = seconds;
+    c->steady = false;  // a longer delay holds a running tween again
   }
   return *this;
 }
@@ -150,7 +151,10 @@ Tween& Tween::SetRelative(bool relative) {
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (TweenCore* c = Core()) c->onComplete = std::move(fn);
+  if (TweenCore* c = Core()) {
+    c->hasOnComplete = static_cast<bool>(fn);
+    c->onComplete = std::move(fn);
+  }
   return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
@@ -158,7 +162,10 @@ Tween& Tween::OnKill(std::function<void()> fn) {
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  if (TweenCore* c = Core()) c->onStart = std::move(fn);
+  if (TweenCore* c = Core()) {
+    c->hasOnStart = static_cast<bool>(fn);
+    c->onStart = std::move(fn);
+  }
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
@@ -244,7 +251,8 @@ Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
   if (!s || !fn) return *this;
   SeqItem item;
   item.start = std::isfinite(time) ? std::max(0.0f, time) : 0.0f;
-  item.callback = std::move(fn);
+  item.callback = static_cast<uint32_t>(s->callbacks.size());
+  s->callbacks.push_back(std::move(fn));
   auto pos = std::upper_bound(s->items.begin(), s->items.end(), item.start,
                               [](double t, const SeqItem& i) { return t < i.start; });
   double start = item.start;

@@ -71,6 +71,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
     c.self = static_cast<uint32_t>(sequences_.size() - 1) | kSequenceBit;
     c.isSequence = true;
     c.items.reserve(kSequenceItemsReserve);
+    c.callbacks.reserve(kSequenceItemsReserve);
     freeSequences_.push_back(c.self);
   }
   // Free lists hand out the lowest slots first, so a short run touches little memory.
@@ -124,8 +125,9 @@ TweenCore* TweenManager::Resolve(uint32_t slot, uint32_t gen) {
 void TweenManager::ResetCore(TweenCore& c) {
   ++c.gen;
   c.inUse = c.nested = c.started = c.complete = c.killed = c.dead = false;
-  c.paused = c.unscaled = c.relative = c.hasOnUpdate = false;
+  c.paused = c.unscaled = c.relative = c.hasOnStart = c.hasOnUpdate = c.hasOnComplete = false;
   c.fresh = true;
+  c.steady = false;
   c.span = 0.0;
   c.cursor = 0;
   c.duration = c.delay = 0.0f;
@@ -170,6 +172,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.scrambleChars.clear();
   c.scramble = ScrambleMode::None;
   c.items.clear();
+  c.callbacks.clear();
   c.lastInsertTime = 0.0;
 }
 
@@ -204,7 +207,7 @@ void TweenManager::Update() {
 
 void TweenManager::Finish(TweenCore& c) {
   c.complete = true;
-  Invoke(c.onComplete, "OnComplete");
+  if (c.hasOnComplete) Invoke(c.onComplete, "OnComplete");
   if (!c.nested && !c.killed) KillCore(c, false);
 }
 

@@ -59,21 +59,22 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScale
 }
 
 void TweenManager::StepTop(TweenCore& c, double dt) {
-  if (c.fresh) {
-    c.fresh = false;
-    dt = 0.0;
-  }
-  if (c.delayElapsed < c.delay) {
-    c.delayElapsed += dt;
-    if (c.delayElapsed < c.delay) return;
-    dt = c.delayElapsed - c.delay;
-    c.delayElapsed = c.delay;
-  }
-  // Running tweens take the inlined path; the first step goes through Goto's start-up.
-  if (c.started)
+  if (c.steady) {
     Advance(c, c.position + dt);
-  else
+  } else {
+    if (c.fresh) {
+      c.fresh = false;
+      dt = 0.0;
+    }
+    if (c.delayElapsed < c.delay) {
+      c.delayElapsed += dt;
+      if (c.delayElapsed < c.delay) return;
+      dt = c.delayElapsed - c.delay;
+      c.delayElapsed = c.delay;
+    }
     Goto(c, c.position + dt);
+    c.steady = c.started && c.delayElapsed >= c.delay;
+  }
   if (!c.killed && c.complete) Finish(c);
 }
 
@@ -84,7 +85,8 @@ float TweenManager::Eased(const TweenCore& c, float t) const {
 
 TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double total) {
   double d = c.duration;
-  if (c.loops > 0 && pos >= total) return {c.loops - 1, d};
+  // Only a finite tween reaches its whole span (an endless one's is infinite).
+  if (pos >= total) return {c.loops - 1, d};
   if (pos < c.loopStart) {
     c.loopStart = 0.0;
     c.loopIndex = 0;
@@ -117,7 +119,7 @@ void TweenManager::Begin(TweenCore& c) {
   c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
   c.span = TotalSpan(c);
   Startup(c);
-  Invoke(c.onStart, "OnStart");
+  if (c.hasOnStart) Invoke(c.onStart, "OnStart");
 }
 
 void TweenManager::Goto(TweenCore& c, double pos) {
@@ -208,7 +210,7 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
       if (it.child == SeqItem::kNoChild) {
         if (!it.fired) {
           it.fired = true;
-          Invoke(it.callback, "Sequence callback");
+          Invoke(seq.callbacks[it.callback], "Sequence callback");
         }
         continue;
       }
@@ -220,8 +222,11 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
       }
       double local = to - it.start - ch.delay;
       if (local < 0.0) continue;
-      Goto(ch, local);
-      if (ch.complete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
+      if (ch.started)
+        Advance(ch, local);  // inlined: most steps of a timeline are of running tweens
+      else
+        Goto(ch, local);
+      if (ch.complete && ch.hasOnComplete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
     }
     return;
   }
@@ -282,8 +287,32 @@ void TweenManager::AddToSequence(TweenCore& seq, double at, TweenCore& child, ui
 }
 
 void TweenManager::Apply(TweenCore& c, float t) {
-  Transform* tr = c.transform;
   float e = Eased(c, t);
+  auto lerp3 = [&c, e] { return V3(c.startV) + (V3(c.endV) - V3(c.startV)) * e; };
+  // The common kinds are written here, inlined into the frame's walk; the others out of line.
+  switch (c.prop) {
+    case TweenProp::None:
+      break;
+    case TweenProp::Position:
+      c.transform->SetPosition(lerp3());
+      break;
+    case TweenProp::LocalPosition:
+      c.transform->SetLocalPosition(lerp3());
+      break;
+    case TweenProp::LocalScale:
+      c.transform->SetLocalScale(lerp3());
+      break;
+    case TweenProp::Float:
+      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
+      break;
+    default:
+      ApplyOther(c, e);
+      break;
+  }
+}
+
+void TweenManager::ApplyOther(TweenCore& c, float e) {
+  Transform* tr = c.transform;
   auto lerp4 = [&c, e] { return c.startV + (c.endV - c.startV) * e; };
   auto slerp = [&c, e] { return SlerpUnclamped(Vec4ToQuat(c.startV), Vec4ToQuat(c.endV), e); };
   auto withAxis = [&c, e](Vec3 v) {
@@ -298,16 +327,11 @@ void TweenManager::Apply(TweenCore& c, float t) {
   };
   switch (c.prop) {
     case TweenProp::None:
-      break;
     case TweenProp::Position:
-      tr->SetPosition(V3(lerp4()));
-      break;
     case TweenProp::LocalPosition:
-      tr->SetLocalPosition(V3(lerp4()));
-      break;
     case TweenProp::LocalScale:
-      tr->SetLocalScale(V3(lerp4()));
-      break;
+    case TweenProp::Float:
+      break;  // written by Apply
     case TweenProp::PositionAxis:
       tr->SetPosition(withAxis(tr->position()));
       break;
@@ -346,9 +370,6 @@ void TweenManager::Apply(TweenCore& c, float t) {
       break;
     case TweenProp::Color:
       c.color->SetColor(lerp4());
-      break;
-    case TweenProp::Float:
-      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
       break;
     case TweenProp::Vector:
       c.set4(lerp4());
