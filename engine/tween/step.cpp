@@ -166,6 +166,12 @@ void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
     return;
   }
   bool yoyo = c.loopType == LoopType::Yoyo;
+  // Most steps stay inside the loop the last one left, playing forwards: the general path below
+  // would do the same, after more bookkeeping.
+  if (prev >= c.loopStart && pos >= prev && pos < total && pos - c.loopStart < d && !(yoyo && (c.loopIndex & 1))) {
+    StepForward(c, pos - c.loopStart);
+    return;
+  }
   // A yoyo sequence plays its odd loops backwards: timeline time runs from d down to 0.
   auto timelineAt = [&](long long loop, double local) { return (yoyo && (loop & 1)) ? d - local : local; };
   // The bookkeeping still describes `prev`, where the last step left the sequence.
@@ -199,35 +205,40 @@ bool ItemDone(const SeqItem& it) {
 }
 }  // namespace
 
+void TweenManager::StepForward(TweenCore& seq, double to) {
+  const size_t n = seq.items.size();
+  // Items already done in this loop are not walked again.
+  while (seq.cursor < n && ItemDone(seq.items[seq.cursor])) ++seq.cursor;
+  for (size_t i = seq.cursor; i < n && !seq.killed; ++i) {
+    SeqItem& it = seq.items[i];
+    if (it.start > to) break;
+    if (it.child == SeqItem::kNoChild) {
+      if (!it.fired) {
+        it.fired = true;
+        Invoke(seq.callbacks[it.callback], "Sequence callback");
+      }
+      continue;
+    }
+    TweenCore& ch = *it.core;
+    if (ch.killed || ch.dead || ch.complete) continue;
+    if (!Alive(ch)) {
+      ch.dead = true;
+      continue;
+    }
+    double local = to - it.start - ch.delay;
+    if (local < 0.0) continue;
+    if (ch.started)
+      Advance(ch, local);  // inlined: most steps of a timeline are of running tweens
+    else
+      Goto(ch, local);
+    if (ch.complete && ch.hasOnComplete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
+  }
+}
+
 void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
   const size_t n = seq.items.size();
   if (to >= from) {
-    // Items already done in this loop are not walked again.
-    while (seq.cursor < n && ItemDone(seq.items[seq.cursor])) ++seq.cursor;
-    for (size_t i = seq.cursor; i < n && !seq.killed; ++i) {
-      SeqItem& it = seq.items[i];
-      if (it.start > to) break;
-      if (it.child == SeqItem::kNoChild) {
-        if (!it.fired) {
-          it.fired = true;
-          Invoke(seq.callbacks[it.callback], "Sequence callback");
-        }
-        continue;
-      }
-      TweenCore& ch = *it.core;
-      if (ch.killed || ch.dead || ch.complete) continue;
-      if (!Alive(ch)) {
-        ch.dead = true;
-        continue;
-      }
-      double local = to - it.start - ch.delay;
-      if (local < 0.0) continue;
-      if (ch.started)
-        Advance(ch, local);  // inlined: most steps of a timeline are of running tweens
-      else
-        Goto(ch, local);
-      if (ch.complete && ch.hasOnComplete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
-    }
+    StepForward(seq, to);
     return;
   }
   // Backwards (yoyo): nested tweens follow the playhead, callbacks stay silent.

@@ -227,6 +227,7 @@ class TweenManager final : public EngineService {
   ENG_TWEEN_INLINE LoopPoint Locate(TweenCore& c, double pos, double total);
   void GotoSequence(TweenCore& c, double pos, double total);
   void StepTimeline(TweenCore& seq, double from, double to);
+  ENG_TWEEN_INLINE void StepForward(TweenCore& seq, double to);
   void RewindTimeline(TweenCore& seq);
   void Finish(TweenCore& c);
   // First step of a tween: start values, OnStart. Goto = Begin (once) + Advance.
