@@ -39,7 +39,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScale
       TweenCore* live = Live(active_[i]);
       if (!live || live->killed || live->paused) continue;
       TweenCore& c = *live;
-      if (!Alive(c)) {
+      if (!Alive(c)) [[unlikely]] {
         Discard(c);
         continue;
       }
@@ -59,23 +59,27 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScale
 }
 
 void TweenManager::StepTop(TweenCore& c, double dt) {
-  if (c.steady) {
+  if (c.steady) [[likely]]
     Advance(c, c.position + dt);
-  } else {
-    if (c.fresh) {
-      c.fresh = false;
-      dt = 0.0;
-    }
-    if (c.delayElapsed < c.delay) {
-      c.delayElapsed += dt;
-      if (c.delayElapsed < c.delay) return;
-      dt = c.delayElapsed - c.delay;
-      c.delayElapsed = c.delay;
-    }
-    Goto(c, c.position + dt);
-    c.steady = c.started && c.delayElapsed >= c.delay;
+  else
+    StepFirst(c, dt);
+  if (c.complete && !c.killed) [[unlikely]]
+    Finish(c);
+}
+
+void TweenManager::StepFirst(TweenCore& c, double dt) {
+  if (c.fresh) {
+    c.fresh = false;
+    dt = 0.0;
   }
-  if (!c.killed && c.complete) Finish(c);
+  if (c.delayElapsed < c.delay) {
+    c.delayElapsed += dt;
+    if (c.delayElapsed < c.delay) return;
+    dt = c.delayElapsed - c.delay;
+    c.delayElapsed = c.delay;
+  }
+  Goto(c, c.position + dt);
+  c.steady = c.started && c.delayElapsed >= c.delay;
 }
 
 float TweenManager::Eased(const TweenCore& c, float t) const {
@@ -227,7 +231,7 @@ void TweenManager::StepForward(TweenCore& seq, double to) {
     }
     double local = to - it.start - ch.delay;
     if (local < 0.0) continue;
-    if (ch.started)
+    if (ch.started) [[likely]]
       Advance(ch, local);  // inlined: most steps of a timeline are of running tweens
     else
       Goto(ch, local);

@@ -215,6 +215,8 @@ class TweenManager final : public EngineService {
   bool Matches(const TweenCore& c, const TweenId& id) const;
   bool Alive(const TweenCore& c) const;
   ENG_TWEEN_INLINE void StepTop(TweenCore& c, double dt);
+  // The steps before a tween runs steadily: its first update and its delay.
+  void StepFirst(TweenCore& c, double dt);
   // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
   void Goto(TweenCore& c, double pos);
   void GotoTweener(TweenCore& c, double pos);
