@@ -112,6 +112,7 @@ Tween& Tween::SetId(TweenId id) {
     c->idNumber = id.number();
     c->idKind = id.kind();
     c->id = std::move(id);
+    Manager()->SyncKeys(*c);
   }
   return *this;
 }
@@ -126,6 +127,7 @@ Tween& Tween::SetTarget(const Object* target) {
       c->ownerLife = comp->gameObject().lifetime();
       c->ownerKey = c->ownerLife.get();
     }
+    Manager()->SyncKeys(*c);
   }
   return *this;
 }

@@ -79,6 +79,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
   std::sort(freeSequences_.begin(), freeSequences_.end(), std::greater<>());
   size_t total = tweeners_.size() + sequences_.size();
   active_.reserve(total);
+  activeKeys_.reserve(total);
   toRelease_.reserve(total);
   freeTweeners_.reserve(tweeners_.size());
   freeSequences_.reserve(sequences_.size());
@@ -109,7 +110,9 @@ uint32_t TweenManager::Allocate(bool sequence) {
   TweenCore& c = At(slot);
   c.inUse = true;
   if (active_.size() == active_.capacity() && busy_ == 0) Compact();
+  c.activeIndex = static_cast<uint32_t>(active_.size());
   active_.push_back({&c, c.gen});
+  activeKeys_.emplace_back();
   lastAllocated_ = slot;
   return slot;
 }
@@ -143,6 +146,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.targetKey = c.ownerKey = c.idKey = nullptr;
   c.idNumber = 0;
   c.idKind = TweenId::Kind::None;
+  c.activeIndex = TweenCore::kNotActive;
   c.targetLive = c.linkLive = c.idLive = nullptr;
   c.targetLife.reset();
   c.ownerLife.reset();
@@ -195,7 +199,26 @@ void TweenManager::Reap() {
 void TweenManager::Compact() {
   if (busy_ > 0 || !activeDirty_) return;
   activeDirty_ = false;
-  std::erase_if(active_, [](const ActiveEntry& e) { return Live(e) == nullptr; });
+  size_t kept = 0;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    ActiveEntry e = active_[i];
+    TweenCore* live = Live(e);
+    if (!live) {
+      // A nested tween's record lives on inside its sequence, without an entry; a released
+      // record's index already belongs to its next life.
+      if (e.core->gen == e.gen) e.core->activeIndex = TweenCore::kNotActive;
+      continue;
+    }
+    live->activeIndex = static_cast<uint32_t>(kept);
+    activeKeys_[kept] = activeKeys_[i];
+    active_[kept++] = e;
+  }
+  active_.resize(kept);
+  activeKeys_.resize(kept);
+}
+
+void TweenManager::SyncKeys(const TweenCore& c) {
+  if (c.activeIndex != TweenCore::kNotActive) activeKeys_[c.activeIndex] = {c.idKey, c.targetKey, c.ownerKey};
 }
 
 // [SECTION] update
@@ -294,6 +317,13 @@ void TweenManager::CompleteCore(TweenCore& c) {
 
 // [SECTION] finding
 
+namespace {
+// The lifetime block an object identifier stands for, or null for other identifiers.
+const detail::Lifetime* ObjectKey(const TweenId& id) {
+  return id.kind() == TweenId::Kind::Object ? id.objectKey() : nullptr;
+}
+}  // namespace
+
 bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
   if (id.kind() == TweenId::Kind::Object) {
     const detail::Lifetime* key = id.objectKey();
@@ -307,9 +337,11 @@ bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
 int TweenManager::KillMatching(const TweenId& id, bool complete) {
   BusyScope busy(*this);
   int count = 0;
+  const detail::Lifetime* key = ObjectKey(id);
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
     TweenCore* live = Live(active_[i]);
     if (!live || live->killed || !Matches(*live, id)) continue;
     TweenCore& c = *live;
@@ -322,9 +354,11 @@ int TweenManager::KillMatching(const TweenId& id, bool complete) {
 int TweenManager::CompleteMatching(const TweenId& id) {
   BusyScope busy(*this);
   int count = 0;
+  const detail::Lifetime* key = ObjectKey(id);
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
     TweenCore* live = Live(active_[i]);
     if (!live || live->killed || !Matches(*live, id)) continue;
     TweenCore& c = *live;
@@ -335,8 +369,10 @@ int TweenManager::CompleteMatching(const TweenId& id) {
 }
 
 bool TweenManager::AnyMatching(const TweenId& id) {
-  for (const ActiveEntry& e : active_) {
-    const TweenCore* c = Live(e);
+  const detail::Lifetime* key = ObjectKey(id);
+  for (size_t i = 0; i < active_.size(); ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
+    const TweenCore* c = Live(active_[i]);
     if (c && !c->killed && !c->complete && Alive(*c) && Matches(*c, id)) return true;
   }
   return false;

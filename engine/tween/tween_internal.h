@@ -120,6 +120,8 @@ struct alignas(64) TweenCore {
   const detail::Lifetime* idKey = nullptr;
   int64_t idNumber = 0;
   TweenId::Kind idKind = TweenId::Kind::None;
+  uint32_t activeIndex = kNotActive;  // its entry in the manager's active list, while it has one
+  static constexpr uint32_t kNotActive = std::numeric_limits<uint32_t>::max();
 
   // [cold] set-up, lookups and the less common kinds.
   double lastInsertTime = 0.0;
@@ -200,6 +202,8 @@ class TweenManager final : public EngineService {
   /// Ends a tween without any handler (target destroyed, or a handler threw).
   void Discard(TweenCore& c);
   void CompleteCore(TweenCore& c);
+  /// Copies a record's object keys to its active entry (after SetId or SetTarget).
+  void SyncKeys(const TweenCore& c);
   int KillMatching(const TweenId& id, bool complete);
   int CompleteMatching(const TweenId& id);
   bool AnyMatching(const TweenId& id);
@@ -273,6 +277,15 @@ class TweenManager final : public EngineService {
     uint32_t gen;
   };
   std::vector<ActiveEntry> active_;
+  // The object keys of each entry of active_ (same index), kept in step with the records: a
+  // lookup by object compares these packed keys and reads only the records that match.
+  struct ActiveKeys {
+    const detail::Lifetime* id = nullptr;
+    const detail::Lifetime* target = nullptr;
+    const detail::Lifetime* owner = nullptr;
+    bool Has(const detail::Lifetime* key) const { return id == key || target == key || owner == key; }
+  };
+  std::vector<ActiveKeys> activeKeys_;
   // The live record of an entry, or nullptr when the entry is stale. A matching generation
   // means the record is in use: releasing it is what moves the generation on.
   static TweenCore* Live(const ActiveEntry& e) {
