@@ -209,9 +209,12 @@ void TweenManager::Compact() {
       if (e.core->gen == e.gen) e.core->activeIndex = TweenCore::kNotActive;
       continue;
     }
-    live->activeIndex = static_cast<uint32_t>(kept);
-    activeKeys_[kept] = activeKeys_[i];
-    active_[kept++] = e;
+    if (kept != i) {  // entries before the first ended one stay where they are
+      live->activeIndex = static_cast<uint32_t>(kept);
+      activeKeys_[kept] = activeKeys_[i];
+      active_[kept] = e;
+    }
+    ++kept;
   }
   active_.resize(kept);
   activeKeys_.resize(kept);
