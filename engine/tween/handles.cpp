@@ -87,6 +87,7 @@ Tween& Tween::SetDelay(float seconds) {
       return *this;
     }
     c->delay = seconds;
+    c->steady = false;  // a longer delay holds a running tween again
   }
   return *this;
 }
@@ -98,6 +99,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     c->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     c->loopType = type;
+    if (c->started) c->span = Manager()->TotalSpan(*c);
   }
   return *this;
 }
@@ -110,6 +112,7 @@ Tween& Tween::SetId(TweenId id) {
     c->idNumber = id.number();
     c->idKind = id.kind();
     c->id = std::move(id);
+    Manager()->SyncKeys(*c);
   }
   return *this;
 }
@@ -124,6 +127,7 @@ Tween& Tween::SetTarget(const Object* target) {
       c->ownerLife = comp->gameObject().lifetime();
       c->ownerKey = c->ownerLife.get();
     }
+    Manager()->SyncKeys(*c);
   }
   return *this;
 }
@@ -149,7 +153,10 @@ Tween& Tween::SetRelative(bool relative) {
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (TweenCore* c = Core()) c->onComplete = std::move(fn);
+  if (TweenCore* c = Core()) {
+    c->hasOnComplete = static_cast<bool>(fn);
+    c->onComplete = std::move(fn);
+  }
   return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
@@ -157,7 +164,10 @@ Tween& Tween::OnKill(std::function<void()> fn) {
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  if (TweenCore* c = Core()) c->onStart = std::move(fn);
+  if (TweenCore* c = Core()) {
+    c->hasOnStart = static_cast<bool>(fn);
+    c->onStart = std::move(fn);
+  }
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
@@ -207,7 +217,7 @@ Sequence& Sequence::Insert(float time, const Tween& tween) {
     Log::Error("[Tween] Insert: a tween can join one sequence only, before it starts");
     return *this;
   }
-  Manager()->AddToSequence(*s, slot_, time, *ch, tween.slot_);
+  Manager()->AddToSequence(*s, time, *ch, tween.slot_);
   return *this;
 }
 
@@ -243,7 +253,8 @@ Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
   if (!s || !fn) return *this;
   SeqItem item;
   item.start = std::isfinite(time) ? std::max(0.0f, time) : 0.0f;
-  item.callback = std::move(fn);
+  item.callback = static_cast<uint32_t>(s->callbacks.size());
+  s->callbacks.push_back(std::move(fn));
   auto pos = std::upper_bound(s->items.begin(), s->items.end(), item.start,
                               [](double t, const SeqItem& i) { return t < i.start; });
   double start = item.start;

@@ -71,6 +71,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
     c.self = static_cast<uint32_t>(sequences_.size() - 1) | kSequenceBit;
     c.isSequence = true;
     c.items.reserve(kSequenceItemsReserve);
+    c.callbacks.reserve(kSequenceItemsReserve);
     freeSequences_.push_back(c.self);
   }
   // Free lists hand out the lowest slots first, so a short run touches little memory.
@@ -78,6 +79,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
   std::sort(freeSequences_.begin(), freeSequences_.end(), std::greater<>());
   size_t total = tweeners_.size() + sequences_.size();
   active_.reserve(total);
+  activeKeys_.reserve(total);
   toRelease_.reserve(total);
   freeTweeners_.reserve(tweeners_.size());
   freeSequences_.reserve(sequences_.size());
@@ -108,7 +110,9 @@ uint32_t TweenManager::Allocate(bool sequence) {
   TweenCore& c = At(slot);
   c.inUse = true;
   if (active_.size() == active_.capacity() && busy_ == 0) Compact();
+  c.activeIndex = static_cast<uint32_t>(active_.size());
   active_.push_back({&c, c.gen});
+  activeKeys_.emplace_back();
   lastAllocated_ = slot;
   return slot;
 }
@@ -124,9 +128,11 @@ TweenCore* TweenManager::Resolve(uint32_t slot, uint32_t gen) {
 void TweenManager::ResetCore(TweenCore& c) {
   ++c.gen;
   c.inUse = c.nested = c.started = c.complete = c.killed = c.dead = false;
-  c.paused = c.unscaled = c.relative = c.hasOnUpdate = false;
+  c.paused = c.unscaled = c.relative = c.hasOnStart = c.hasOnUpdate = c.hasOnComplete = false;
   c.fresh = true;
-  c.parent = SeqItem::kNoChild;
+  c.steady = false;
+  c.span = 0.0;
+  c.cursor = 0;
   c.duration = c.delay = 0.0f;
   c.loops = 1;
   c.loopType = LoopType::Restart;
@@ -140,6 +146,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.targetKey = c.ownerKey = c.idKey = nullptr;
   c.idNumber = 0;
   c.idKind = TweenId::Kind::None;
+  c.activeIndex = TweenCore::kNotActive;
   c.targetLive = c.linkLive = c.idLive = nullptr;
   c.targetLife.reset();
   c.ownerLife.reset();
@@ -169,6 +176,7 @@ void TweenManager::ResetCore(TweenCore& c) {
   c.scrambleChars.clear();
   c.scramble = ScrambleMode::None;
   c.items.clear();
+  c.callbacks.clear();
   c.lastInsertTime = 0.0;
 }
 
@@ -191,7 +199,29 @@ void TweenManager::Reap() {
 void TweenManager::Compact() {
   if (busy_ > 0 || !activeDirty_) return;
   activeDirty_ = false;
-  std::erase_if(active_, [](const ActiveEntry& e) { return Live(e) == nullptr; });
+  size_t kept = 0;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    ActiveEntry e = active_[i];
+    TweenCore* live = Live(e);
+    if (!live) {
+      // A nested tween's record lives on inside its sequence, without an entry; a released
+      // record's index already belongs to its next life.
+      if (e.core->gen == e.gen) e.core->activeIndex = TweenCore::kNotActive;
+      continue;
+    }
+    if (kept != i) {  // entries before the first ended one stay where they are
+      live->activeIndex = static_cast<uint32_t>(kept);
+      activeKeys_[kept] = activeKeys_[i];
+      active_[kept] = e;
+    }
+    ++kept;
+  }
+  active_.resize(kept);
+  activeKeys_.resize(kept);
+}
+
+void TweenManager::SyncKeys(const TweenCore& c) {
+  if (c.activeIndex != TweenCore::kNotActive) activeKeys_[c.activeIndex] = {c.idKey, c.targetKey, c.ownerKey};
 }
 
 // [SECTION] update
@@ -203,7 +233,7 @@ void TweenManager::Update() {
 
 void TweenManager::Finish(TweenCore& c) {
   c.complete = true;
-  Invoke(c.onComplete, "OnComplete");
+  if (c.hasOnComplete) Invoke(c.onComplete, "OnComplete");
   if (!c.nested && !c.killed) KillCore(c, false);
 }
 
@@ -275,6 +305,7 @@ void TweenManager::CompleteCore(TweenCore& c) {
     c.delayElapsed = c.delay;
     // An endless tween completes at the end of the loop it is in.
     if (c.loops < 0) c.loops = c.duration > 0.0f ? static_cast<int>(std::floor(c.position / c.duration)) + 1 : 1;
+    c.span = TotalSpan(c);
     try {
       Goto(c, TotalSpan(c));
     } catch (const std::exception& e) {
@@ -289,6 +320,13 @@ void TweenManager::CompleteCore(TweenCore& c) {
 
 // [SECTION] finding
 
+namespace {
+// The lifetime block an object identifier stands for, or null for other identifiers.
+const detail::Lifetime* ObjectKey(const TweenId& id) {
+  return id.kind() == TweenId::Kind::Object ? id.objectKey() : nullptr;
+}
+}  // namespace
+
 bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
   if (id.kind() == TweenId::Kind::Object) {
     const detail::Lifetime* key = id.objectKey();
@@ -302,9 +340,11 @@ bool TweenManager::Matches(const TweenCore& c, const TweenId& id) const {
 int TweenManager::KillMatching(const TweenId& id, bool complete) {
   BusyScope busy(*this);
   int count = 0;
+  const detail::Lifetime* key = ObjectKey(id);
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
     TweenCore* live = Live(active_[i]);
     if (!live || live->killed || !Matches(*live, id)) continue;
     TweenCore& c = *live;
@@ -317,9 +357,11 @@ int TweenManager::KillMatching(const TweenId& id, bool complete) {
 int TweenManager::CompleteMatching(const TweenId& id) {
   BusyScope busy(*this);
   int count = 0;
+  const detail::Lifetime* key = ObjectKey(id);
   // Tweens made by the handlers run here are left alone.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
     TweenCore* live = Live(active_[i]);
     if (!live || live->killed || !Matches(*live, id)) continue;
     TweenCore& c = *live;
@@ -330,8 +372,10 @@ int TweenManager::CompleteMatching(const TweenId& id) {
 }
 
 bool TweenManager::AnyMatching(const TweenId& id) {
-  for (const ActiveEntry& e : active_) {
-    const TweenCore* c = Live(e);
+  const detail::Lifetime* key = ObjectKey(id);
+  for (size_t i = 0; i < active_.size(); ++i) {
+    if (key && !activeKeys_[i].Has(key)) continue;
+    const TweenCore* c = Live(active_[i]);
     if (c && !c->killed && !c->complete && Alive(*c) && Matches(*c, id)) return true;
   }
   return false;

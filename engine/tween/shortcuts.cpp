@@ -98,6 +98,7 @@ Sequence NewSequence() { return M().NewSequence(); }
 Tween DelayedCall(float delay, std::function<void()> fn) {
   Made m = Make(TweenProp::None, delay);
   m.core.ease = Ease::Linear;
+  m.core.hasOnComplete = static_cast<bool>(fn);
   m.core.onComplete = std::move(fn);
   return m.tween;
 }

@@ -39,7 +39,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScale
       TweenCore* live = Live(active_[i]);
       if (!live || live->killed || live->paused) continue;
       TweenCore& c = *live;
-      if (!Alive(c)) {
+      if (!Alive(c)) [[unlikely]] {
         Discard(c);
         continue;
       }
@@ -59,6 +59,15 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta, bool timeScale
 }
 
 void TweenManager::StepTop(TweenCore& c, double dt) {
+  if (c.steady) [[likely]]
+    Advance(c, c.position + dt);
+  else
+    StepFirst(c, dt);
+  if (c.complete && !c.killed) [[unlikely]]
+    Finish(c);
+}
+
+void TweenManager::StepFirst(TweenCore& c, double dt) {
   if (c.fresh) {
     c.fresh = false;
     dt = 0.0;
@@ -70,7 +79,7 @@ void TweenManager::StepTop(TweenCore& c, double dt) {
     c.delayElapsed = c.delay;
   }
   Goto(c, c.position + dt);
-  if (!c.killed && c.complete) Finish(c);
+  c.steady = c.started && c.delayElapsed >= c.delay;
 }
 
 float TweenManager::Eased(const TweenCore& c, float t) const {
@@ -80,7 +89,8 @@ float TweenManager::Eased(const TweenCore& c, float t) const {
 
 TweenManager::LoopPoint TweenManager::Locate(TweenCore& c, double pos, double total) {
   double d = c.duration;
-  if (c.loops > 0 && pos >= total) return {c.loops - 1, d};
+  // Only a finite tween reaches its whole span (an endless one's is infinite).
+  if (pos >= total) return {c.loops - 1, d};
   if (pos < c.loopStart) {
     c.loopStart = 0.0;
     c.loopIndex = 0;
@@ -108,15 +118,24 @@ double TweenManager::TotalSpan(const TweenCore& c) const {
   return static_cast<double>(c.duration) * c.loops;
 }
 
+void TweenManager::Begin(TweenCore& c) {
+  c.started = true;
+  c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
+  c.span = TotalSpan(c);
+  Startup(c);
+  if (c.hasOnStart) Invoke(c.onStart, "OnStart");
+}
+
 void TweenManager::Goto(TweenCore& c, double pos) {
   if (!c.started) {
-    c.started = true;
-    c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
-    Startup(c);
-    Invoke(c.onStart, "OnStart");
+    Begin(c);
     if (c.killed) return;
   }
-  double total = TotalSpan(c);
+  Advance(c, pos);
+}
+
+void TweenManager::Advance(TweenCore& c, double pos) {
+  double total = c.span;
   if (pos > total) pos = total;
   if (pos < 0.0) pos = 0.0;
   if (c.isSequence)
@@ -140,7 +159,7 @@ void TweenManager::GotoTweener(TweenCore& c, double pos, double total) {
   Apply(c, static_cast<float>(local * c.invDuration));
 }
 
-void TweenManager::GotoTweener(TweenCore& c, double pos) { GotoTweener(c, pos, TotalSpan(c)); }
+void TweenManager::GotoTweener(TweenCore& c, double pos) { GotoTweener(c, pos, c.span); }
 
 void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
   double prev = c.position;
@@ -151,6 +170,12 @@ void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
     return;
   }
   bool yoyo = c.loopType == LoopType::Yoyo;
+  // Most steps stay inside the loop the last one left, playing forwards: the general path below
+  // would do the same, after more bookkeeping.
+  if (prev >= c.loopStart && pos >= prev && pos < total && pos - c.loopStart < d && !(yoyo && (c.loopIndex & 1))) {
+    StepForward(c, pos - c.loopStart);
+    return;
+  }
   // A yoyo sequence plays its odd loops backwards: timeline time runs from d down to 0.
   auto timelineAt = [&](long long loop, double local) { return (yoyo && (loop & 1)) ? d - local : local; };
   // The bookkeeping still describes `prev`, where the last step left the sequence.
@@ -168,39 +193,61 @@ void TweenManager::GotoSequence(TweenCore& c, double pos, double total) {
       RewindTimeline(c);
     } else if (!(loop & 1)) {
       for (SeqItem& it : c.items) it.fired = false;
+      c.cursor = 0;
     }
     double end = loop == to.loop ? to.local : d;
     StepTimeline(c, timelineAt(loop, 0.0), timelineAt(loop, end));
   }
 }
 
-void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
-  if (to >= from) {
-    for (size_t i = 0; i < seq.items.size() && !seq.killed; ++i) {
-      SeqItem& it = seq.items[i];
-      if (it.start > to) break;
-      if (it.child == SeqItem::kNoChild) {
-        if (!it.fired) {
-          it.fired = true;
-          Invoke(it.callback, "Sequence callback");
-        }
-        continue;
+namespace {
+// Whether a forward step would pass over this item without doing anything.
+bool ItemDone(const SeqItem& it) {
+  if (it.child == SeqItem::kNoChild) return it.fired;
+  const TweenCore& ch = *it.core;
+  return ch.killed || ch.dead || ch.complete;
+}
+}  // namespace
+
+void TweenManager::StepForward(TweenCore& seq, double to) {
+  const size_t n = seq.items.size();
+  // Items already done in this loop are not walked again.
+  while (seq.cursor < n && ItemDone(seq.items[seq.cursor])) ++seq.cursor;
+  for (size_t i = seq.cursor; i < n && !seq.killed; ++i) {
+    SeqItem& it = seq.items[i];
+    if (it.start > to) break;
+    if (it.child == SeqItem::kNoChild) {
+      if (!it.fired) {
+        it.fired = true;
+        Invoke(seq.callbacks[it.callback], "Sequence callback");
       }
-      TweenCore& ch = *it.core;
-      if (ch.killed || ch.dead || ch.complete) continue;
-      if (!Alive(ch)) {
-        ch.dead = true;
-        continue;
-      }
-      double local = to - it.start - ch.delay;
-      if (local < 0.0) continue;
-      Goto(ch, local);
-      if (ch.complete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
+      continue;
     }
+    TweenCore& ch = *it.core;
+    if (ch.killed || ch.dead || ch.complete) continue;
+    if (!Alive(ch)) {
+      ch.dead = true;
+      continue;
+    }
+    double local = to - it.start - ch.delay;
+    if (local < 0.0) continue;
+    if (ch.started) [[likely]]
+      Advance(ch, local);  // inlined: most steps of a timeline are of running tweens
+    else
+      Goto(ch, local);
+    if (ch.complete && ch.hasOnComplete && !seq.killed) Invoke(ch.onComplete, "OnComplete");
+  }
+}
+
+void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
+  const size_t n = seq.items.size();
+  if (to >= from) {
+    StepForward(seq, to);
     return;
   }
   // Backwards (yoyo): nested tweens follow the playhead, callbacks stay silent.
-  for (size_t i = seq.items.size(); i-- > 0 && !seq.killed;) {
+  seq.cursor = 0;  // tweens played back are no longer complete
+  for (size_t i = n; i-- > 0 && !seq.killed;) {
     SeqItem& it = seq.items[i];
     if (it.child == SeqItem::kNoChild || it.start > from) continue;
     TweenCore& ch = *it.core;
@@ -210,13 +257,14 @@ void TweenManager::StepTimeline(TweenCore& seq, double from, double to) {
       continue;
     }
     double local = std::max(0.0, to - it.start - ch.delay);
-    if (local >= TotalSpan(ch) && ch.complete) continue;
+    if (local >= ch.span && ch.complete) continue;
     Goto(ch, local);
     ch.complete = false;
   }
 }
 
 void TweenManager::RewindTimeline(TweenCore& seq) {
+  seq.cursor = 0;
   // Latest first, so the earliest tween of a shared property leaves its start value.
   for (size_t i = seq.items.size(); i-- > 0;) {
     SeqItem& it = seq.items[i];
@@ -234,13 +282,12 @@ void TweenManager::RewindTimeline(TweenCore& seq) {
   }
 }
 
-void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot) {
+void TweenManager::AddToSequence(TweenCore& seq, double at, TweenCore& child, uint32_t childSlot) {
   if (child.loops < 0) {
     Log::Warning("[Tween] An endless tween inside a sequence plays one loop");
     child.loops = 1;
   }
   child.nested = true;
-  child.parent = seqSlot;
   activeDirty_ = true;
   SeqItem item;
   item.start = std::max(0.0, at);
@@ -255,8 +302,32 @@ void TweenManager::AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, Tw
 }
 
 void TweenManager::Apply(TweenCore& c, float t) {
-  Transform* tr = c.transform;
   float e = Eased(c, t);
+  auto lerp3 = [&c, e] { return V3(c.startV) + (V3(c.endV) - V3(c.startV)) * e; };
+  // The common kinds are written here, inlined into the frame's walk; the others out of line.
+  switch (c.prop) {
+    case TweenProp::None:
+      break;
+    case TweenProp::Position:
+      c.transform->SetPosition(lerp3());
+      break;
+    case TweenProp::LocalPosition:
+      c.transform->SetLocalPosition(lerp3());
+      break;
+    case TweenProp::LocalScale:
+      c.transform->SetLocalScale(lerp3());
+      break;
+    case TweenProp::Float:
+      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
+      break;
+    default:
+      ApplyOther(c, e);
+      break;
+  }
+}
+
+void TweenManager::ApplyOther(TweenCore& c, float e) {
+  Transform* tr = c.transform;
   auto lerp4 = [&c, e] { return c.startV + (c.endV - c.startV) * e; };
   auto slerp = [&c, e] { return SlerpUnclamped(Vec4ToQuat(c.startV), Vec4ToQuat(c.endV), e); };
   auto withAxis = [&c, e](Vec3 v) {
@@ -271,16 +342,11 @@ void TweenManager::Apply(TweenCore& c, float t) {
   };
   switch (c.prop) {
     case TweenProp::None:
-      break;
     case TweenProp::Position:
-      tr->SetPosition(V3(lerp4()));
-      break;
     case TweenProp::LocalPosition:
-      tr->SetLocalPosition(V3(lerp4()));
-      break;
     case TweenProp::LocalScale:
-      tr->SetLocalScale(V3(lerp4()));
-      break;
+    case TweenProp::Float:
+      break;  // written by Apply
     case TweenProp::PositionAxis:
       tr->SetPosition(withAxis(tr->position()));
       break;
@@ -319,9 +385,6 @@ void TweenManager::Apply(TweenCore& c, float t) {
       break;
     case TweenProp::Color:
       c.color->SetColor(lerp4());
-      break;
-    case TweenProp::Float:
-      c.setF(c.startV.x + (c.endV.x - c.startV.x) * e);
       break;
     case TweenProp::Vector:
       c.set4(lerp4());

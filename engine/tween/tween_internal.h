@@ -5,8 +5,9 @@
 #include "engine/tween/ease_internal.h"
 #include "engine/tween/tween.h"
 
-#include <memory>
+#include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -43,12 +44,13 @@ struct TweenCore;
 // The per-frame steps, defined in step.cpp and used only there: folded into their callers.
 #define ENG_TWEEN_INLINE [[gnu::always_inline]] inline
 
-/// One step of a sequence's timeline: a nested tween or a callback.
+/// One step of a sequence's timeline: a nested tween or a callback. Kept small (the callback
+/// itself sits in the sequence's `callbacks`) so a frame's walk over a timeline reads little.
 struct SeqItem {
   double start = 0.0;
+  TweenCore* core = nullptr;  // the nested tween's record (records never move), or null
   uint32_t child = kNoChild;  // slot of the nested tween
-  TweenCore* core = nullptr;  // its record (records never move), read by the frame's walk
-  std::function<void()> callback;
+  uint32_t callback = 0;      // a callback step: its index in the sequence's `callbacks`
   bool fired = false;
   static constexpr uint32_t kNoChild = std::numeric_limits<uint32_t>::max();
 };
@@ -59,11 +61,11 @@ struct SeqItem {
 struct alignas(64) TweenCore {
   // [hot, line 0] identity, state and timing.
   uint32_t gen = 1;
-  uint32_t self = 0;  // own slot
   bool inUse = false;
   bool isSequence = false;
   bool nested = false;    // owned by a sequence, not updated on its own
   bool fresh = true;      // not updated yet: the first update advances it by 0
+  bool steady = false;    // started, past its first update and its delay: a frame only advances it
   bool started = false;   // start values read
   bool complete = false;
   bool killed = false;
@@ -71,13 +73,15 @@ struct alignas(64) TweenCore {
   bool paused = false;
   bool unscaled = false;
   bool relative = false;
+  // Which handlers are set, so a step does not read the handlers' cold line to find out.
+  bool hasOnStart = false;
   bool hasOnUpdate = false;
+  bool hasOnComplete = false;
   bool hasLinks = false;  // a link or an object identifier to watch besides the target
   Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   TweenProp prop = TweenProp::None;
   int8_t axis = 0;
-  int loops = 1;
   float duration = 0.0f;
   float delay = 0.0f;
   // Positions are doubles so that long runs of frame steps stay exact to the frame.
@@ -85,6 +89,8 @@ struct alignas(64) TweenCore {
   double delayElapsed = 0.0;
   // The loop `position` is in, kept up to date step by step so a frame needs no division.
   double loopStart = 0.0;
+  // The whole played span (TotalSpan), worked out when the tween starts and when its loops change.
+  double span = 0.0;
   // [hot, line 1] what is written. Rotations keep their quaternions (x, y, z, w) in startV/endV.
   float invDuration = 0.0f;
   int32_t loopIndex = 0;
@@ -92,7 +98,8 @@ struct alignas(64) TweenCore {
   // The target's lifetime block, read every frame; owned by targetLife below.
   const detail::Lifetime* targetLive = nullptr;
   Vec4 startV{0.0f}, endV{0.0f};
-  uint32_t parent = SeqItem::kNoChild;
+  int loops = 1;
+  uint32_t self = 0;  // own slot
   // [warm] used by some kinds only.
   Vec3 lastOffset{0.0f};  // blendable moves: the share already applied
   int vibrato = 10;
@@ -102,6 +109,10 @@ struct alignas(64) TweenCore {
   std::function<void(const Vec4&)> set4;
   std::function<void(float)> setF;  // numbers: the caller's setter itself, one call fewer
   std::vector<SeqItem> items;  // sequence timeline, sorted by start time (ties in the order added)
+  std::vector<std::function<void()>> callbacks;  // the timeline's callbacks, in the order added
+  // Items before this one are done for the current loop (callbacks fired, tweens complete or
+  // ended), so a forward step starts here. Anything that undoes an item sets it back to 0.
+  uint32_t cursor = 0;
 
   // [warm] what Kill/Complete/IsTweening compare, packed so a lookup walks one line per tween.
   const detail::Lifetime* targetKey = nullptr;
@@ -109,6 +120,8 @@ struct alignas(64) TweenCore {
   const detail::Lifetime* idKey = nullptr;
   int64_t idNumber = 0;
   TweenId::Kind idKind = TweenId::Kind::None;
+  uint32_t activeIndex = kNotActive;  // its entry in the manager's active list, while it has one
+  static constexpr uint32_t kNotActive = std::numeric_limits<uint32_t>::max();
 
   // [cold] set-up, lookups and the less common kinds.
   double lastInsertTime = 0.0;
@@ -184,11 +197,13 @@ class TweenManager final : public EngineService {
   }
 
   // Operations behind the handles.
-  void AddToSequence(TweenCore& seq, uint32_t seqSlot, double at, TweenCore& child, uint32_t childSlot);
+  void AddToSequence(TweenCore& seq, double at, TweenCore& child, uint32_t childSlot);
   void KillCore(TweenCore& c, bool complete);
   /// Ends a tween without any handler (target destroyed, or a handler threw).
   void Discard(TweenCore& c);
   void CompleteCore(TweenCore& c);
+  /// Copies a record's object keys to its active entry (after SetId or SetTarget).
+  void SyncKeys(const TweenCore& c);
   int KillMatching(const TweenId& id, bool complete);
   int CompleteMatching(const TweenId& id);
   bool AnyMatching(const TweenId& id);
@@ -204,6 +219,8 @@ class TweenManager final : public EngineService {
   bool Matches(const TweenCore& c, const TweenId& id) const;
   bool Alive(const TweenCore& c) const;
   ENG_TWEEN_INLINE void StepTop(TweenCore& c, double dt);
+  // The steps before a tween runs steadily: its first update and its delay.
+  void StepFirst(TweenCore& c, double dt);
   // Moves a tween to `pos` seconds into its played span (loops included, delay excluded).
   void Goto(TweenCore& c, double pos);
   void GotoTweener(TweenCore& c, double pos);
@@ -216,10 +233,15 @@ class TweenManager final : public EngineService {
   ENG_TWEEN_INLINE LoopPoint Locate(TweenCore& c, double pos, double total);
   void GotoSequence(TweenCore& c, double pos, double total);
   void StepTimeline(TweenCore& seq, double from, double to);
+  ENG_TWEEN_INLINE void StepForward(TweenCore& seq, double to);
   void RewindTimeline(TweenCore& seq);
   void Finish(TweenCore& c);
+  // First step of a tween: start values, OnStart. Goto = Begin (once) + Advance.
+  void Begin(TweenCore& c);
+  ENG_TWEEN_INLINE void Advance(TweenCore& c, double pos);
   void Startup(TweenCore& c);
-  void Apply(TweenCore& c, float linearT);
+  ENG_TWEEN_INLINE void Apply(TweenCore& c, float linearT);
+  void ApplyOther(TweenCore& c, float eased);
   void ApplyText(TweenCore& c, float t);
   ENG_TWEEN_INLINE float Eased(const TweenCore& c, float t) const;
   void KillChildren(TweenCore& seq, bool runHandlers);
@@ -255,10 +277,20 @@ class TweenManager final : public EngineService {
     uint32_t gen;
   };
   std::vector<ActiveEntry> active_;
-  // The live record of an entry, or nullptr when the entry is stale.
+  // The object keys of each entry of active_ (same index), kept in step with the records: a
+  // lookup by object compares these packed keys and reads only the records that match.
+  struct ActiveKeys {
+    const detail::Lifetime* id = nullptr;
+    const detail::Lifetime* target = nullptr;
+    const detail::Lifetime* owner = nullptr;
+    bool Has(const detail::Lifetime* key) const { return id == key || target == key || owner == key; }
+  };
+  std::vector<ActiveKeys> activeKeys_;
+  // The live record of an entry, or nullptr when the entry is stale. A matching generation
+  // means the record is in use: releasing it is what moves the generation on.
   static TweenCore* Live(const ActiveEntry& e) {
     TweenCore* c = e.core;
-    return c->inUse && c->gen == e.gen && !c->nested ? c : nullptr;
+    return c->gen == e.gen && !c->nested ? c : nullptr;
   }
   void Compact();
   std::vector<uint32_t> toRelease_;

@@ -112,6 +112,38 @@ TEST_F(TweenTest, IdentifiersFindTweensByObjectNumberOrTextAndTargetsByTheirObje
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, LookupsByObjectFollowTweensAcrossEndedNeighboursNewIdentifiersAndSequences) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  GameObject* c = GameObject::Create("C");
+  GameObject* d = GameObject::Create("D");
+  Tweens::LocalMoveX(a->transform(), 1.0f, 1.0f);
+  Tweens::LocalMoveX(b->transform(), 1.0f, 1.0f);
+  Tween onC = Tweens::LocalMoveX(c->transform(), 1.0f, 1.0f);
+  Play();
+  EXPECT_EQ(Tweens::Kill(a), 1);
+  engine.RunFrames(1);  // the ended tween leaves the running list and the others move up in it
+  onC.SetId(d);
+  EXPECT_TRUE(Tweens::IsTweening(d));
+  EXPECT_TRUE(Tweens::IsTweening(&b->transform()));
+  EXPECT_FALSE(Tweens::IsTweening(a));
+  EXPECT_EQ(Tweens::Complete(b), 1);
+  EXPECT_EQ(Tweens::Kill(d), 1);
+  EXPECT_FALSE(onC.IsActive());
+
+  // A tween inside a sequence is found through its sequence only, also once it has its own id.
+  Sequence s = Tweens::NewSequence();
+  Tween inner = Tweens::LocalMoveY(a->transform(), 1.0f, 1.0f);
+  s.Append(inner);
+  engine.RunFrames(1);
+  inner.SetId(c);
+  EXPECT_EQ(Tweens::Kill(c), 0);
+  EXPECT_EQ(Tweens::Kill(&a->transform()), 0);
+  s.SetId(a);
+  EXPECT_EQ(Tweens::Kill(a), 1);
+  EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(TweenTest, TargetDestroyedMidTweenIsKilledAndNeverWrittenAgain) {
   GameObject* conductor = GameObject::Create("Conductor");
   bool wrote = false;

@@ -112,6 +112,36 @@ TEST_F(TweenTest, YoyoLoopsComeBackToTheStart) {
   EXPECT_FLOAT_EQ(tr.localPosition().y, 0.0f);
 }
 
+TEST_F(TweenTest, YoyoSequencePlaysItsTweensBackAndForthAndCallsBackOnlyOnTheWayOut) {
+  Sequence s = Tweens::NewSequence();
+  s.Append(Tweens::LocalMoveX(tr, 1.0f, 0.5f).SetEase(Ease::Linear));
+  s.AppendCallback(Record("mid"));
+  s.Append(Tweens::LocalMoveY(tr, 1.0f, 0.5f).SetEase(Ease::Linear));
+  s.SetLoops(3, LoopType::Yoyo);
+  struct Point {
+    double at;  // seconds since the start
+    float x, y;
+    size_t calls;
+  };
+  // Loop 0 forwards, loop 1 backwards (silent), loop 2 forwards again: the tweens the first loop
+  // completed play again.
+  const Point points[] = {{0.25, 0.5f, 0.0f, 0}, {0.75, 1.0f, 0.5f, 1}, {1.25, 1.0f, 0.5f, 1},
+                          {1.75, 0.5f, 0.0f, 1}, {2.25, 0.5f, 0.0f, 1}, {2.75, 1.0f, 0.5f, 2}};
+  Play();
+  double now = 0.0;
+  for (const Point& p : points) {
+    engine.RunFor(p.at - now);
+    now = p.at;
+    EXPECT_NEAR(tr.localPosition().x, p.x, 2e-3f) << "at " << p.at;
+    EXPECT_NEAR(tr.localPosition().y, p.y, 2e-3f) << "at " << p.at;
+    EXPECT_EQ(calls.size(), p.calls) << "at " << p.at;
+  }
+  engine.RunFor(0.5);
+  EXPECT_TRUE(Near(tr.localPosition(), Vec3(1.0f, 1.0f, 0.0f)));
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(TweenTest, ASequenceCannotChangeAfterItStartedNorTakeAStartedTween) {
   LogCapture log;
   Tween t = Tweens::Scale(tr, 2.0f, 1.0f);
