@@ -159,6 +159,36 @@ GroupState GroupStateOf(const GameObject& go) {
   return s;
 }
 
+bool GroupStateCache::Fresh(const GameObject& go) const {
+  if (for_ != &go || hierarchy_ != Transform::hierarchyChanges()) return false;
+  // With the hierarchy unchanged the objects on the way up are the same (and alive while go is).
+  for (const Link& l : chain_)
+    if (l.object->componentsVersion() != l.componentsVersion) return false;
+  return true;
+}
+
+GroupState GroupStateCache::Of(const GameObject& go) {
+  if (!Fresh(go)) {
+    for_ = &go;
+    hierarchy_ = Transform::hierarchyChanges();
+    chain_.clear();
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+      const GameObject& o = t->gameObject();
+      chain_.push_back({&o, o.componentsVersion(), o.GetComponent<CanvasGroup>()});
+    }
+  }
+  GroupState s;
+  for (const Link& l : chain_) {
+    const CanvasGroup* g = l.group;
+    if (!g || !g->enabled()) continue;
+    s.alpha *= g->alpha;
+    s.interactable = s.interactable && g->interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    if (g->ignoreParentGroups) break;
+  }
+  return s;
+}
+
 }  // namespace eng::ui
 
 namespace eng::ui {
