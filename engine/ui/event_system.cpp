@@ -89,7 +89,7 @@ void CollectHits(const std::vector<detail::PlanNode>& plan, uint32_t i, const Re
   if (!go.activeSelf()) return;
   const detail::NodeParts& n = p.parts;
   Rect r{};
-  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  if (n.rect) r = layout ? detail::LayoutStep(n, t, parentRect) : n.rect->rect();
   const Rect* mine = n.rect && layout ? &r : nullptr;
   if (n.group && n.group->enabled())
     blocks = n.group->ignoreParentGroups ? n.group->blocksRaycasts : blocks && n.group->blocksRaycasts;
@@ -98,7 +98,7 @@ void CollectHits(const std::vector<detail::PlanNode>& plan, uint32_t i, const Re
   Vec3 world{0};
   Vec2 local{0};
   auto inside = [&] {
-    if (planeState == 0) planeState = detail::HitPlaneRay(t, w.origin, w.direction, &world, &local) ? 1 : -1;
+    if (planeState == 0) planeState = detail::HitPlaneRayCached(p, w.origin, w.direction, world, local) ? 1 : -1;
     return planeState > 0 && r.Contains(local);
   };
   if (n.mask && n.rect && n.mask->enabled() && !inside()) {
@@ -112,7 +112,9 @@ void CollectHits(const std::vector<detail::PlanNode>& plan, uint32_t i, const Re
   }
   ++w.depth;
   const bool below = layout && n.rect;
-  detail::ForEachChild(plan, i, [&](uint32_t c) { CollectHits(plan, c, mine, below, blocks, w, out); });
+  detail::ForEachChild(plan, i, [&](uint32_t c) {
+    if (plan[c].transform->gameObject().activeSelf()) CollectHits(plan, c, mine, below, blocks, w, out);
+  });
 }
 }  // namespace
 
@@ -374,7 +376,7 @@ void DrawNode(const std::vector<detail::PlanNode>& plan, uint32_t i, const Rect*
   if (!go.activeSelf()) return;
   const detail::NodeParts& n = p.parts;
   Rect r{};
-  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  if (n.rect) r = layout ? detail::LayoutStep(n, t, parentRect) : n.rect->rect();
   const Rect* mine = n.rect && layout ? &r : nullptr;
   if (n.group && n.group->enabled()) st.alpha = n.group->ignoreParentGroups ? n.group->alpha : st.alpha * n.group->alpha;
   if (st.alpha <= 0.0f) {
@@ -398,7 +400,9 @@ void DrawNode(const std::vector<detail::PlanNode>& plan, uint32_t i, const Rect*
     });
   }
   const bool below = layout && n.rect;
-  detail::ForEachChild(plan, i, [&](uint32_t c) { DrawNode(plan, c, mine, below, st, cam, list); });
+  detail::ForEachChild(plan, i, [&](uint32_t c) {
+    if (plan[c].transform->gameObject().activeSelf()) DrawNode(plan, c, mine, below, st, cam, list);
+  });
 }
 }  // namespace
 

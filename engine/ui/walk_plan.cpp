@@ -43,12 +43,27 @@ const std::vector<PlanNode>& WalkPlan::For(Transform& root) {
   return nodes_;
 }
 
+bool HitPlaneRayCached(const PlanNode& n, const Vec3& origin, const Vec3& direction, Vec3& world, Vec2& local) {
+  PlaneTest& c = n.lastPlaneTest;
+  const uint64_t version = n.transform->worldVersion();
+  if (!c.tried || c.worldVersion != version || c.origin != origin || c.direction != direction) {
+    c.tried = true;
+    c.worldVersion = version;
+    c.origin = origin;
+    c.direction = direction;
+    c.hit = HitPlaneRay(*n.transform, origin, direction, &c.world, &c.local);
+  }
+  world = c.world;
+  local = c.local;
+  return c.hit;
+}
+
 void LayoutChildren(const std::vector<PlanNode>& plan, uint32_t i, const Rect* rect) {
   if (!rect) return;  // below an object without a RectTransform nothing is laid out
   ForEachChild(plan, i, [&](uint32_t c) {
     const PlanNode& n = plan[c];
     if (!n.parts.rect || !n.transform->gameObject().activeSelf()) return;
-    Rect r = LayoutStep(n.parts, rect);
+    Rect r = LayoutStep(n.parts, *n.transform, rect);
     LayoutChildren(plan, c, &r);
   });
 }

@@ -8,6 +8,17 @@
 
 namespace eng::ui::detail {
 
+/// Where a ray met an element's plane, kept so that a pointer that stays put over an element
+/// that stays put costs no new test.
+struct PlaneTest {
+  bool tried = false;
+  bool hit = false;
+  uint64_t worldVersion = 0;  // the element's Transform::worldVersion() when tried
+  Vec3 origin{0}, direction{0};
+  Vec3 world{0};
+  Vec2 local{0};
+};
+
 /// One object of the tree, in walk order: depth first, children in sibling order.
 struct PlanNode {
   Transform* transform;
@@ -15,7 +26,12 @@ struct PlanNode {
   NodeParts parts;
   uint32_t end;         // index just past this node's subtree
   uint32_t childCount;  // its children, the first at index + 1, each next one at the previous end
+  /// The hit walk's last plane test here (a cache the walk keeps; the plan itself is unchanged).
+  mutable PlaneTest lastPlaneTest{};
 };
+
+/// HitPlaneRay through a plan node, reusing its last answer while neither the ray nor the node moved.
+bool HitPlaneRayCached(const PlanNode& n, const Vec3& origin, const Vec3& direction, Vec3& world, Vec2& local);
 
 /// A canvas's tree flattened once, so the walks of every frame visit it without looking up what
 /// each object holds. While no child list and no object's components changed anywhere since the
