@@ -159,11 +159,14 @@ GroupState GroupStateOf(const GameObject& go) {
   return s;
 }
 
-bool GroupStateCache::Fresh(const GameObject& go) const {
+bool GroupStateCache::Fresh(const GameObject& go) {
   if (for_ != &go || hierarchy_ != Transform::hierarchyChanges()) return false;
-  // With the hierarchy unchanged the objects on the way up are the same (and alive while go is).
+  if (components_ == GameObject::componentsChanges()) return true;
+  // Components changed somewhere. With the hierarchy unchanged the objects on the way up are the
+  // same ones (and alive while go is): only theirs count.
   for (const Link& l : chain_)
     if (l.object->componentsVersion() != l.componentsVersion) return false;
+  components_ = GameObject::componentsChanges();
   return true;
 }
 
@@ -171,16 +174,18 @@ GroupState GroupStateCache::Of(const GameObject& go) {
   if (!Fresh(go)) {
     for_ = &go;
     hierarchy_ = Transform::hierarchyChanges();
+    components_ = GameObject::componentsChanges();
     chain_.clear();
+    groups_.clear();
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
       const GameObject& o = t->gameObject();
-      chain_.push_back({&o, o.componentsVersion(), o.GetComponent<CanvasGroup>()});
+      chain_.push_back({&o, o.componentsVersion()});
+      if (const auto* g = o.GetComponent<CanvasGroup>()) groups_.push_back(g);
     }
   }
   GroupState s;
-  for (const Link& l : chain_) {
-    const CanvasGroup* g = l.group;
-    if (!g || !g->enabled()) continue;
+  for (const CanvasGroup* g : groups_) {
+    if (!g->enabled()) continue;
     s.alpha *= g->alpha;
     s.interactable = s.interactable && g->interactable;
     s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

@@ -121,12 +121,12 @@ class GroupStateCache {
   struct Link {
     const GameObject* object;
     uint64_t componentsVersion;
-    const CanvasGroup* group;
   };
-  bool Fresh(const GameObject& go) const;
+  bool Fresh(const GameObject& go);
   const GameObject* for_ = nullptr;
-  uint64_t hierarchy_ = 0;
-  std::vector<Link> chain_;  // the object first, then its parents
+  uint64_t hierarchy_ = 0, components_ = 0;
+  std::vector<Link> chain_;                 // the object first, then its parents
+  std::vector<const CanvasGroup*> groups_;  // the groups found on the way up, nearest first
 };
 
 /// Creates a screen-overlay canvas object (Canvas + RectTransform).
