@@ -235,6 +235,7 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool active) 
   if (parent) {
     p->transform_->parent_ = parent;
     parent->children_.push_back(p->transform_);
+    ++Transform::childListChanges_;
     p->transform_->MarkDirty();
   }
   p->activeInHierarchy_ = active && (!parent || parent->gameObject().activeInHierarchy());
@@ -339,6 +340,7 @@ void Engine::DestroyNow(Object* o) {
     Transform* parent = go->transform().parent();
     DestroyTree(go);
     if (parent) std::erase(parent->children_, &go->transform());
+    ++Transform::childListChanges_;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->IsAlive(); });
   } else if (auto* c = dynamic_cast<Component*>(o)) {
     if (ComponentCast<Transform>(c)) return;

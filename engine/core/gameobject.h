@@ -103,6 +103,8 @@ class GameObject final : public Object {
   /// Changes whenever a component is added or removed, and is never the same on two objects,
   /// so a cache of what an object holds can tell when it is stale (even at a reused address).
   uint64_t componentsVersion() const { return componentsVersion_; }
+  /// Counts component changes on every object: a cache over many objects can tell "none since".
+  static uint64_t componentsChanges() { return componentsChanges_; }
 
   // Internal: used by Transform and the engine.
   void OnParentChanged();

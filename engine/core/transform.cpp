@@ -144,6 +144,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   ++hierarchyChanges_;
+  ++childListChanges_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
@@ -198,6 +199,7 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(v, this);
   index = std::clamp(index, 0, static_cast<int>(v.size()));
   v.insert(v.begin() + index, this);
+  ++childListChanges_;
 }
 
 void Transform::SetAsLastSibling() {

@@ -86,6 +86,9 @@ class Transform final : public Component {
   bool hasChanged = false;
   /// Bumped whenever any transform changes parent: caches of who sits below whom check it.
   static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+  /// Bumped whenever any child list changes (an object made under a parent, re-parented,
+  /// reordered or destroyed): a cached walk order of a tree checks it.
+  static uint64_t childListChanges() { return childListChanges_; }
 
  private:
   friend class GameObject;
@@ -104,6 +107,7 @@ class Transform final : public Component {
   mutable Quat worldRotation_{1, 0, 0, 0};
   uint64_t worldVersion_ = 0;
   inline static uint64_t hierarchyChanges_ = 0;
+  inline static uint64_t childListChanges_ = 0;
 };
 
 }  // namespace eng

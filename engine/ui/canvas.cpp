@@ -159,6 +159,41 @@ GroupState GroupStateOf(const GameObject& go) {
   return s;
 }
 
+bool GroupStateCache::Fresh(const GameObject& go) {
+  if (for_ != &go || hierarchy_ != Transform::hierarchyChanges()) return false;
+  if (components_ == GameObject::componentsChanges()) return true;
+  // Components changed somewhere. With the hierarchy unchanged the objects on the way up are the
+  // same ones (and alive while go is): only theirs count.
+  for (const Link& l : chain_)
+    if (l.object->componentsVersion() != l.componentsVersion) return false;
+  components_ = GameObject::componentsChanges();
+  return true;
+}
+
+GroupState GroupStateCache::Of(const GameObject& go) {
+  if (!Fresh(go)) {
+    for_ = &go;
+    hierarchy_ = Transform::hierarchyChanges();
+    components_ = GameObject::componentsChanges();
+    chain_.clear();
+    groups_.clear();
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+      const GameObject& o = t->gameObject();
+      chain_.push_back({&o, o.componentsVersion()});
+      if (const auto* g = o.GetComponent<CanvasGroup>()) groups_.push_back(g);
+    }
+  }
+  GroupState s;
+  for (const CanvasGroup* g : groups_) {
+    if (!g->enabled()) continue;
+    s.alpha *= g->alpha;
+    s.interactable = s.interactable && g->interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    if (g->ignoreParentGroups) break;
+  }
+  return s;
+}
+
 }  // namespace eng::ui
 
 namespace eng::ui {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace eng::ui {
 
@@ -108,6 +109,25 @@ struct GroupState {
   bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const GameObject& go);
+
+/// GroupStateOf for an object that asks every frame (a control's tint): the objects on the way up
+/// and their fade groups are found once, and looked for again only when the hierarchy or the
+/// components of one of those objects change. The groups' own settings are read on every call.
+class GroupStateCache {
+ public:
+  GroupState Of(const GameObject& go);
+
+ private:
+  struct Link {
+    const GameObject* object;
+    uint64_t componentsVersion;
+  };
+  bool Fresh(const GameObject& go);
+  const GameObject* for_ = nullptr;
+  uint64_t hierarchy_ = 0, components_ = 0;
+  std::vector<Link> chain_;                 // the object first, then its parents
+  std::vector<const CanvasGroup*> groups_;  // the groups found on the way up, nearest first
+};
 
 /// Creates a screen-overlay canvas object (Canvas + RectTransform).
 Canvas* CreateCanvas(std::string name = "Canvas", RenderMode mode = RenderMode::ScreenSpaceOverlay);

@@ -47,6 +47,7 @@ class Selectable : public Behaviour,
  private:
   bool pressed_ = false;
   bool hovered_ = false;
+  mutable GroupStateCache groups_;  // asked every frame by the tint
 };
 
 /// A push button: a click raises onClick.

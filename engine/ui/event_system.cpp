@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_internal.h"
+#include "engine/ui/walk_plan.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +30,23 @@ void EventSystem::Register(Canvas* c) {
 }
 void EventSystem::Unregister(Canvas* c) {
   std::erase_if(canvases_, [c](const ObjectRef<Canvas>& r) { return !r || r.get() == c; });
+  plansToDrop_ = true;
+}
+
+detail::WalkPlan& EventSystem::PlanOf(const Canvas* c) const {
+  for (auto& [canvas, plan] : plans_)
+    if (canvas == c) return *plan;
+  return *plans_.emplace_back(c, std::make_unique<detail::WalkPlan>()).second;
+}
+
+void EventSystem::DropLeftPlans() const {
+  if (!plansToDrop_) return;
+  plansToDrop_ = false;
+  std::erase_if(plans_, [this](const auto& entry) {
+    for (auto& r : canvases_)
+      if (r.get() == entry.first) return false;
+    return true;
+  });
 }
 
 std::vector<Canvas*> EventSystem::Canvases() const {
@@ -60,15 +78,18 @@ struct HitWalk {
   int depth = 0;
 };
 
-// Lays out and hit-tests one node and its active subtree. `parentRect` is the parent's laid-out
-// rectangle; `layout` is false below an object without a RectTransform (never laid out there).
+// Lays out and hit-tests plan node i and its active subtree. `parentRect` is the parent's
+// laid-out rectangle; `layout` is false below an object without a RectTransform (never laid out there).
 template <class Out>
-void CollectHits(Transform& t, const Rect* parentRect, bool layout, bool blocks, HitWalk& w, Out& out) {
+void CollectHits(const std::vector<detail::PlanNode>& plan, uint32_t i, const Rect* parentRect, bool layout, bool blocks,
+                 HitWalk& w, Out& out) {
+  const detail::PlanNode& p = plan[i];
+  Transform& t = *p.transform;
   GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
-  detail::NodeParts n = detail::ScanParts(go);
+  const detail::NodeParts& n = p.parts;
   Rect r{};
-  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  if (n.rect) r = layout ? detail::LayoutStep(n, t, parentRect) : n.rect->rect();
   const Rect* mine = n.rect && layout ? &r : nullptr;
   if (n.group && n.group->enabled())
     blocks = n.group->ignoreParentGroups ? n.group->blocksRaycasts : blocks && n.group->blocksRaycasts;
@@ -77,11 +98,11 @@ void CollectHits(Transform& t, const Rect* parentRect, bool layout, bool blocks,
   Vec3 world{0};
   Vec2 local{0};
   auto inside = [&] {
-    if (planeState == 0) planeState = detail::HitPlaneRay(t, w.origin, w.direction, &world, &local) ? 1 : -1;
+    if (planeState == 0) planeState = detail::HitPlaneRayCached(p, w.origin, w.direction, world, local) ? 1 : -1;
     return planeState > 0 && r.Contains(local);
   };
   if (n.mask && n.rect && n.mask->enabled() && !inside()) {
-    detail::LayoutChildren(t, mine);  // nothing below can be hit, but it still gets its layout
+    detail::LayoutChildren(plan, i, mine);  // nothing below can be hit, but it still gets its layout
     return;
   }
   if (blocks && n.rect) {
@@ -90,12 +111,16 @@ void CollectHits(Transform& t, const Rect* parentRect, bool layout, bool blocks,
     });
   }
   ++w.depth;
-  for (Transform* c : t.children()) CollectHits(*c, mine, layout && n.rect, blocks, w, out);
+  const bool below = layout && n.rect;
+  detail::ForEachChild(plan, i, [&](uint32_t c) {
+    if (plan[c].transform->gameObject().activeSelf()) CollectHits(plan, c, mine, below, blocks, w, out);
+  });
 }
 }  // namespace
 
 void EventSystem::Raycast(const Vec2& screenPoint, std::vector<Hit>& out) const {
   out.clear();
+  DropLeftPlans();
   SortedCanvases(rayCanvases_);
   for (auto it = rayCanvases_.rbegin(); it != rayCanvases_.rend(); ++it) {
     Canvas* c = *it;
@@ -108,7 +133,7 @@ void EventSystem::Raycast(const Vec2& screenPoint, std::vector<Hit>& out) const 
     w.first = out.size();
     detail::ScreenRay(screenPoint, cam ? &*cam : nullptr, w.origin, w.direction);
     std::optional<Rect> parent = root ? detail::ParentRectOf(*root) : std::nullopt;
-    CollectHits(c->transform(), parent ? &*parent : nullptr, root != nullptr, true, w, out);
+    CollectHits(PlanOf(c).For(c->transform()), 0, parent ? &*parent : nullptr, root != nullptr, true, w, out);
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(w.first), out.end());  // later siblings draw on top
   }
 }
@@ -342,17 +367,20 @@ float PixelScale(const Transform& t, const CameraView* cam) {
   return Mathf::Clamp(glm::length(b - a), 0.05f, 50.0f);
 }
 
-// Lays out and draws one node and its active subtree (the same walk as the raycast's).
-void DrawNode(Transform& t, const Rect* parentRect, bool layout, DrawState st, const CameraView* cam, UiDrawList& list) {
+// Lays out and draws plan node i and its active subtree (the same walk as the raycast's).
+void DrawNode(const std::vector<detail::PlanNode>& plan, uint32_t i, const Rect* parentRect, bool layout, DrawState st,
+              const CameraView* cam, UiDrawList& list) {
+  const detail::PlanNode& p = plan[i];
+  Transform& t = *p.transform;
   GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
-  detail::NodeParts n = detail::ScanParts(go);
+  const detail::NodeParts& n = p.parts;
   Rect r{};
-  if (n.rect) r = layout ? detail::LayoutStep(n, parentRect) : n.rect->rect();
+  if (n.rect) r = layout ? detail::LayoutStep(n, t, parentRect) : n.rect->rect();
   const Rect* mine = n.rect && layout ? &r : nullptr;
   if (n.group && n.group->enabled()) st.alpha = n.group->ignoreParentGroups ? n.group->alpha : st.alpha * n.group->alpha;
   if (st.alpha <= 0.0f) {
-    detail::LayoutChildren(t, mine);  // invisible, but still laid out for whoever asks where it is
+    detail::LayoutChildren(plan, i, mine);  // invisible, but still laid out for whoever asks where it is
     return;
   }
   if (n.mask && n.rect && n.mask->enabled()) {
@@ -361,7 +389,7 @@ void DrawNode(Transform& t, const Rect* parentRect, bool layout, DrawState st, c
     st.clipped = true;
   }
   if (st.clipped && (st.clip.width <= 0 || st.clip.height <= 0)) {
-    detail::LayoutChildren(t, mine);
+    detail::LayoutChildren(plan, i, mine);
     return;
   }
   list.SetClip(st.clipped ? &st.clip : nullptr);
@@ -371,12 +399,16 @@ void DrawNode(Transform& t, const Rect* parentRect, bool layout, DrawState st, c
       if (gr.enabled()) Engine::InvokeSafely("UI draw", [&] { gr.Populate(ctx); });
     });
   }
-  for (Transform* c : t.children()) DrawNode(*c, mine, layout && n.rect, st, cam, list);
+  const bool below = layout && n.rect;
+  detail::ForEachChild(plan, i, [&](uint32_t c) {
+    if (plan[c].transform->gameObject().activeSelf()) DrawNode(plan, c, mine, below, st, cam, list);
+  });
 }
 }  // namespace
 
 std::vector<CanvasDrawData> EventSystem::BuildDrawData() {
   std::vector<CanvasDrawData> out;
+  DropLeftPlans();
   SortedCanvases(drawCanvases_);
   for (Canvas* c : drawCanvases_) {
     auto cam = c->GetCamera();
@@ -390,7 +422,8 @@ std::vector<CanvasDrawData> EventSystem::BuildDrawData() {
                            : glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
                                         static_cast<float>(Screen::height()), -10000.0f, 10000.0f);
     std::optional<Rect> parent = root ? detail::ParentRectOf(*root) : std::nullopt;
-    DrawNode(c->transform(), parent ? &*parent : nullptr, root != nullptr, {}, cam ? &*cam : nullptr, d.list);
+    DrawNode(PlanOf(c).For(c->transform()), 0, parent ? &*parent : nullptr, root != nullptr, {}, cam ? &*cam : nullptr,
+             d.list);
     out.push_back(std::move(d));
   }
   // World-space boards draw first (they sit in the 3D scene), overlays on top.

@@ -11,12 +11,16 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace eng::ui {
 
 class Graphic;
+namespace detail {
+class WalkPlan;
+}
 
 /// The mouse's pointer id.
 inline constexpr int kMousePointerId = -1;
@@ -132,8 +136,14 @@ class EventSystem final : public EngineService {
   void SortedCanvases(std::vector<Canvas*>& out) const;
   void RememberOver(const Vec2& position, const Hit* top);
   bool RecallOver(const Vec2& position, bool& over) const;
+  /// The walk plan of a canvas (made on first use).
+  detail::WalkPlan& PlanOf(const Canvas* c) const;
+  /// Drops the plans of canvases that left the registry (never during a walk, which may hold one).
+  void DropLeftPlans() const;
 
   std::vector<ObjectRef<Canvas>> canvases_;
+  mutable std::vector<std::pair<const Canvas*, std::unique_ptr<detail::WalkPlan>>> plans_;
+  mutable bool plansToDrop_ = false;
   mutable std::vector<Hit> hits_;
   mutable std::vector<Canvas*> rayCanvases_;
   std::vector<Canvas*> drawCanvases_;

@@ -51,9 +51,10 @@ void RectTransform::ApplyLayout() {
   ApplyLayoutWithin(p->rect());
 }
 
-void RectTransform::ApplyLayoutWithin(const Rect& parentRect) {
-  Transform& t = transform();
-  Vec3 lp = t.localPosition();
+void RectTransform::ApplyLayoutWithin(const Rect& parentRect) { LayoutWithin(transform(), parentRect); }
+
+Rect RectTransform::LayoutWithin(Transform& t, const Rect& parentRect) {
+  const Vec3& lp = t.localPosition();
   // Someone moved the Transform since our last write (a tween, a drag): keep that move.
   if (written_ && (lp.x != lastWritten_.x || lp.y != lastWritten_.y))
     anchoredPosition += Vec2(lp.x, lp.y) - lastWritten_;
@@ -69,6 +70,7 @@ void RectTransform::ApplyLayoutWithin(const Rect& parentRect) {
     lastSize_ = s;
     detail::BumpLayoutGeneration();
   }
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
@@ -274,11 +276,10 @@ Graphic* AsGraphic(Component* c) { return c && KindOf(c) == kGraphic ? static_ca
 uint64_t LayoutGeneration() { return generation.load(std::memory_order_relaxed); }
 void BumpLayoutGeneration() { generation.fetch_add(1, std::memory_order_relaxed); }
 
-Rect LayoutStep(const NodeParts& n, const Rect* parentRect) {
+Rect LayoutStep(const NodeParts& n, Transform& t, const Rect* parentRect) {
   RectTransform& rt = *n.rect;
   if (n.safeArea) n.safeArea->Refresh();
-  if (parentRect) rt.ApplyLayoutWithin(*parentRect);
-  Rect r = rt.RectWithin(parentRect);
+  Rect r = parentRect ? rt.LayoutWithin(t, *parentRect) : rt.RectWithin(nullptr);
   if (n.layoutGroup && n.layoutGroup->enabled()) {
     Vec2 s = n.layoutGroup->ArrangeWithin({r.width, r.height});
     r = {-rt.pivot.x * s.x, -rt.pivot.y * s.y, s.x, s.y};
@@ -293,7 +294,7 @@ void LayoutChildren(Transform& t, const Rect* rect) {
     if (!go.activeSelf()) continue;
     NodeParts n = ScanParts(go);
     if (!n.rect) continue;
-    Rect r = LayoutStep(n, rect);
+    Rect r = LayoutStep(n, *c, rect);
     LayoutChildren(*c, &r);
   }
 }
@@ -308,7 +309,7 @@ std::optional<Rect> ParentRectOf(const RectTransform& rt) {
 
 void LayoutTree(RectTransform& root) {
   std::optional<Rect> parent = detail::ParentRectOf(root);
-  Rect r = detail::LayoutStep(detail::ScanParts(root.gameObject()), parent ? &*parent : nullptr);
+  Rect r = detail::LayoutStep(detail::ScanParts(root.gameObject()), root.transform(), parent ? &*parent : nullptr);
   detail::LayoutChildren(root.transform(), &r);
 }
 
@@ -317,11 +318,11 @@ namespace {
 Rect LayoutUpTo(RectTransform& rt) {
   if (RectTransform* p = rt.parentRect()) {
     Rect pr = LayoutUpTo(*p);
-    return detail::LayoutStep(detail::ScanParts(rt.gameObject()), &pr);
+    return detail::LayoutStep(detail::ScanParts(rt.gameObject()), rt.transform(), &pr);
   }
   // A root canvas sizes itself to the screen first.
   if (auto* c = rt.GetComponent<Canvas>()) c->FitToScreen();
-  return detail::LayoutStep(detail::ScanParts(rt.gameObject()), nullptr);
+  return detail::LayoutStep(detail::ScanParts(rt.gameObject()), rt.transform(), nullptr);
 }
 }  // namespace
 

@@ -59,6 +59,9 @@ class RectTransform final : public Behaviour, public AnimatedFloatTarget {
   Rect RectWithin(const Rect* parentRect) const;
   /// ApplyLayout with the parent's rectangle already known.
   void ApplyLayoutWithin(const Rect& parentRect);
+  /// ApplyLayoutWithin on the element's Transform `t` (the walks hold it already), returning
+  /// RectWithin(&parentRect): both from one look at the settings.
+  Rect LayoutWithin(Transform& t, const Rect& parentRect);
 
  private:
   Vec2 AnchorReference(const Rect& parentRect) const;

@@ -6,7 +6,7 @@ namespace eng::ui {
 
 // [SECTION] selectable
 
-bool Selectable::IsInteractable() const { return interactable && GroupStateOf(gameObject()).interactable; }
+bool Selectable::IsInteractable() const { return interactable && groups_.Of(gameObject()).interactable; }
 
 Graphic* Selectable::Target() const {
   if (targetGraphic) return targetGraphic.get();

@@ -48,8 +48,8 @@ void ForEachGraphic(const GameObject& go, const NodeParts& n, F&& f) {
 }
 
 /// One node's layout step inside its parent's rectangle (nullptr at a UI root): safe area,
-/// position, layout group. Returns the node's own rectangle.
-Rect LayoutStep(const NodeParts& n, const Rect* parentRect);
+/// position, layout group. `t` is the node's Transform. Returns the node's own rectangle.
+Rect LayoutStep(const NodeParts& n, Transform& t, const Rect* parentRect);
 /// Lays out the active children of `t` and everything below them (`t`'s rectangle given, or nullptr
 /// when `t` has no RectTransform: nothing below is laid out then).
 void LayoutChildren(Transform& t, const Rect* rect);

@@ -102,6 +102,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadeGroupTest,
                                            GroupCase{"GroupIgnoresTouches", false, false, true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A control's tint is worked out every frame from the fade groups above it, which come, go,
+// move and change between frames.
+TEST_F(EventSystemTest, TintFollowsTheFadeGroupsAboveAsTheyChange) {
+  Image* image = button->GetComponent<Image>();
+  auto greyedOut = [&](int frames = 1) {
+    engine->RunFrames(frames);
+    return image->tint() == button->disabledColor;
+  };
+  EXPECT_FALSE(greyedOut());
+  RectTransform* panel = Element("Panel", root, {0, 0}, {600, 600});
+  auto* group = With<CanvasGroup>(panel);
+  group->interactable = false;
+  EXPECT_FALSE(greyedOut()) << "the group is not above the button yet";
+  button->transform().SetParent(&panel->transform());
+  EXPECT_TRUE(greyedOut());
+  group->interactable = true;
+  EXPECT_FALSE(greyedOut());
+  group->interactable = false;
+  group->SetEnabled(false);
+  EXPECT_FALSE(greyedOut()) << "a switched-off group gates nothing";
+  group->SetEnabled(true);
+  auto* own = button->gameObject().AddComponent<CanvasGroup>();
+  own->ignoreParentGroups = true;
+  EXPECT_FALSE(greyedOut()) << "the button's own group ignores the panel's";
+  Destroy(own);
+  EXPECT_TRUE(greyedOut(2)) << "its own group is gone";
+  button->transform().SetParent(&root->transform());
+  EXPECT_FALSE(greyedOut());
+}
+
 TEST_F(EventSystemTest, DragSendsBeginDragEndAndNoClick) {
   RectTransform* pad = Element("Pad", root, {0, -500}, {400, 400});
   With<Image>(pad);

@@ -158,6 +158,42 @@ TEST_F(LayoutWalkTest, PointerOverAnswerFollowsChangesWithinAFrame) {
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 }
 
+// The walks keep the tree's order between frames: objects made, destroyed, reordered or moved
+// to another parent in between are walked where they now are (and a destroyed one never again).
+TEST_F(LayoutWalkTest, WalksFollowTheTreeAsObjectsComeGoAndMove) {
+  auto topAt = [](Vec2 p) {
+    auto hits = EventSystem::current().RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front().gameObject.get();
+  };
+  RectTransform* left = Element("Left", root, {-200, 0}, {300, 300});
+  RectTransform* right = Element("Right", root, {200, 0}, {300, 300});
+  RectTransform* a = Element("A", left, {0, 0}, {100, 100});
+  RectTransform* b = Element("B", left, {0, 0}, {100, 100});
+  for (RectTransform* rt : {a, b}) With<Image>(rt);
+  const Vec2 leftCentre = Centre() + Vec2(-200, 0), rightCentre = Centre() + Vec2(200, 0);
+  engine->RunFrames(1);
+  EXPECT_EQ(topAt(leftCentre), &b->gameObject()) << "the later sibling is on top";
+  b->transform().SetAsFirstSibling();
+  EXPECT_EQ(topAt(leftCentre), &a->gameObject());
+  a->transform().SetParent(&right->transform(), false);
+  EXPECT_EQ(topAt(leftCentre), &b->gameObject());
+  EXPECT_EQ(topAt(rightCentre), &a->gameObject()) << "laid out inside its new parent";
+  Destroy(&b->gameObject());
+  engine->RunFrames(1);
+  EXPECT_EQ(topAt(leftCentre), nullptr);
+  // Made in its place, under a parent that was hidden while it came.
+  left->gameObject().SetActive(false);
+  RectTransform* c = Element("C", left, {0, 0}, {100, 100});
+  With<Image>(c);
+  engine->RunFrames(1);
+  EXPECT_EQ(topAt(leftCentre), nullptr);
+  left->gameObject().SetActive(true);
+  EXPECT_EQ(topAt(leftCentre), &c->gameObject());
+  auto data = EventSystem::current().BuildDrawData();
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data.front().list.vertices.size(), 8u) << "two quads drawn: C and A";
+}
+
 TEST_F(LayoutWalkTest, DrawnQuadsFollowTheParentsWithoutALayoutCall) {
   RectTransform* inner = Nest(6, 30);
   With<Image>(inner)->color = Colors::red;
