@@ -24,6 +24,22 @@ inline std::string ConfiguredAppKey() {
   return config ? config->XAppKey() : std::string();
 }
 
+/// A collector on 127.0.0.1 that takes the configured key, with the network forced up and a
+/// fresh advertising id; null (and the test failed) when it cannot start.
+inline std::unique_ptr<collector::Collector> StartTestCollector() {
+  eng::Platform::ForceInternetReachable(true);
+  AdvertisingIdUtils::ClearCache();
+  collector::Options o;
+  o.appKey = ConfiguredAppKey();
+  auto c = std::make_unique<collector::Collector>(o);
+  std::string error;
+  if (!c->Start(&error)) {
+    ADD_FAILURE() << "collector: " << error;
+    return nullptr;
+  }
+  return c;
+}
+
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,13 +50,8 @@ class KitTest : public ::testing::Test {
     eng::Resources::SetRoot(RACE_SOURCE_DIR "/assets");
     eng::Log::SetEcho(getenv("EVENTKIT_ECHO") != nullptr);
     StartEngine();
-    eng::Platform::ForceInternetReachable(true);
-    AdvertisingIdUtils::ClearCache();
-    collector::Options o;
-    o.appKey = ConfiguredAppKey();
-    collector_ = std::make_unique<collector::Collector>(o);
-    std::string error;
-    ASSERT_TRUE(collector_->Start(&error)) << error;
+    collector_ = StartTestCollector();
+    ASSERT_TRUE(collector_);
   }
   void TearDown() override {
     engine_.reset();

@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
+#include "eventkit/kit_fixture.h"
 #include "race/flow/game_event_manager.h"
 #include "race/flow/session_info.h"
 #include "template/frame/core_game_manager.h"
@@ -36,15 +37,8 @@ class EventScreenRaceTest : public ::testing::Test {
     race::SessionInfo::DestroyInstance();
     eng::Resources::SetRoot(RACE_SOURCE_DIR "/assets");
     eng::Log::SetEcho(getenv("GAME_TEST_ECHO") != nullptr);
-    eng::Platform::ForceInternetReachable(true);
-    eventkit::AdvertisingIdUtils::ClearCache();
-    collector::Options o;
-    auto config = eventkit::VykPublishingConfig::Load();
-    ASSERT_TRUE(config);
-    o.appKey = config->XAppKey();
-    collector_ = std::make_unique<collector::Collector>(o);
-    std::string error;
-    ASSERT_TRUE(collector_->Start(&error)) << error;
+    collector_ = eventkit::test::StartTestCollector();
+    ASSERT_TRUE(collector_);
   }
   void TearDown() override {
     engine_.reset();

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
+#include "eventkit/kit_fixture.h"
 #include "eventkit/manager/event_sources.h"
 #include "template/ui/event_screen.h"
 #include "template/ui/event_screen_builder.h"
@@ -34,15 +35,8 @@ class EventScreenTest : public TemplateTest {
  protected:
   void SetUp() override {
     eng::Screen::SetSize(1080, 1920);
-    eng::Platform::ForceInternetReachable(true);
-    eventkit::AdvertisingIdUtils::ClearCache();
-    collector::Options o;
-    auto config = eventkit::VykPublishingConfig::Load();
-    ASSERT_TRUE(config);
-    o.appKey = config->XAppKey();
-    collector_ = std::make_unique<collector::Collector>(o);
-    std::string error;
-    ASSERT_TRUE(collector_->Start(&error)) << error;
+    collector_ = eventkit::test::StartTestCollector();
+    ASSERT_TRUE(collector_);
   }
   void TearDown() override {
     engine_.reset();
