@@ -27,7 +27,22 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   worldVersion_ = NextVersion();
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldPoseChanged();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+  w->nextWatcher_ = watchers_;
+  watchers_ = w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+    if (*p == w) {
+      *p = w->nextWatcher_;
+      w->nextWatcher_ = nullptr;
+      return;
+    }
 }
 
 void Transform::UpdateWorld() const {

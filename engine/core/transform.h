@@ -11,6 +11,23 @@ namespace eng {
 
 enum class Space { World, Self };
 
+/// Hears when a transform's world pose goes out of date, by a change to it or to a parent: a
+/// system that follows moving objects keeps its own list of them instead of checking them all.
+/// Told once, when the pose stops being current; later changes are told only after someone has
+/// read the pose again (the watcher reads it when it handles the change). Must not change
+/// transforms from inside.
+class TransformWatcher {
+ public:
+  virtual void WorldPoseChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;  // the transform's watchers, linked through them
+};
+
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
  public:
@@ -86,6 +103,9 @@ class Transform final : public Component {
   bool hasChanged = false;
   /// Bumped whenever any transform changes parent: caches of who sits below whom check it.
   static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+  /// A watcher stays until removed; remove it before it or this transform goes away.
+  void AddWatcher(TransformWatcher* w);
+  void RemoveWatcher(TransformWatcher* w);
 
  private:
   friend class GameObject;
@@ -98,6 +118,7 @@ class Transform final : public Component {
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatcher* watchers_ = nullptr;
 
   mutable bool dirty_ = true;
   mutable Mat4 world_{1.0f};

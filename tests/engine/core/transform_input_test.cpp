@@ -58,6 +58,36 @@ TEST_F(TransformTest, EveryParentMoveBetweenReadsReachesTheGrandchild) {
   }
 }
 
+namespace {
+struct CountingWatcher final : TransformWatcher {
+  int told = 0;
+  void WorldPoseChanged() override { ++told; }
+};
+}  // namespace
+
+TEST_F(TransformTest, AWatcherHearsEachChangeOnceUntilThePoseIsReadAgain) {
+  GameObject* p = GameObject::Create("p");
+  GameObject* c = GameObject::Create("c", &p->transform());
+  CountingWatcher first, second;
+  c->transform().AddWatcher(&first);
+  c->transform().AddWatcher(&second);
+  (void)c->transform().position();
+  p->transform().SetPosition({1, 0, 0});  // through the parent
+  p->transform().SetRotation(Euler(0, 90, 0));  // unread: still the same change
+  c->transform().SetLocalScale(Vec3(2.0f));
+  EXPECT_EQ(first.told, 1);
+  EXPECT_EQ(second.told, 1);
+  (void)c->transform().worldVersion();
+  c->transform().SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(first.told, 2);
+  c->transform().RemoveWatcher(&first);
+  (void)c->transform().position();
+  p->transform().SetPosition({2, 0, 0});
+  EXPECT_EQ(first.told, 2);
+  EXPECT_EQ(second.told, 3);
+  c->transform().RemoveWatcher(&second);
+}
+
 TEST_F(TransformTest, ReparentKeepsWorldPoseUnlessAskedNotTo) {
   GameObject* a = GameObject::Create("a");
   a->transform().SetPosition({5, 0, 0});
