@@ -50,7 +50,7 @@ void Transform::UpdateWorld() const {
   Mat4 local = TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);  // the parent is current now
   } else {
     world_ = local;
     worldRotation_ = localRotation_;
@@ -76,17 +76,8 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return world_;
-}
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-Quat Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;

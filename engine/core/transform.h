@@ -45,9 +45,12 @@ class Transform final : public Component {
   void SetLocalScale(const Vec3& s);
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
-  // [SECTION] world
-  Vec3 position() const;
-  Quat rotation() const;
+  // [SECTION] world (read for every moving object every frame: the cached pose is inline)
+  Vec3 position() const { return Vec3(localToWorldMatrix()[3]); }
+  Quat rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+  }
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
   /// Approximate world scale (exact without rotated non-uniform parents).
   Vec3 lossyScale() const;
@@ -67,7 +70,10 @@ class Transform final : public Component {
   void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3s::up);
   void LookAt(const Transform& target, const Vec3& worldUp = Vec3s::up) { LookAt(target.position(), worldUp); }
 
-  const Mat4& localToWorldMatrix() const;
+  const Mat4& localToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return world_;
+  }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
