@@ -27,7 +27,22 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   worldVersion_ = NextVersion();
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldPoseChanged();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+  w->nextWatcher_ = watchers_;
+  watchers_ = w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+    if (*p == w) {
+      *p = w->nextWatcher_;
+      w->nextWatcher_ = nullptr;
+      return;
+    }
 }
 
 void Transform::UpdateWorld() const {
@@ -35,7 +50,7 @@ void Transform::UpdateWorld() const {
   Mat4 local = TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);  // the parent is current now
   } else {
     world_ = local;
     worldRotation_ = localRotation_;
@@ -61,17 +76,8 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return world_;
-}
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-Quat Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
@@ -120,15 +126,42 @@ namespace {
 bool TranslationOnly(const Mat4& m) {
   return m[0] == Vec4(1, 0, 0, 0) && m[1] == Vec4(0, 1, 0, 0) && m[2] == Vec4(0, 0, 1, 0) && m[3].w == 1.0f;
 }
+
+// Every pose without a sheared parent (a rotation, then a scale per axis) has axes at right
+// angles: turning back is projecting on each axis and dividing its length out, a fraction of the
+// general inverse's work, equal to it within a few units in the last place. Nearly parallel,
+// zero or sheared axes take the general inverse.
+bool RigidAxes(const Mat4& m, Vec3& lengths2) {
+  if (m[0].w != 0.0f || m[1].w != 0.0f || m[2].w != 0.0f || m[3].w != 1.0f) return false;
+  const Vec3 x(m[0]), y(m[1]), z(m[2]);
+  lengths2 = Vec3(glm::dot(x, x), glm::dot(y, y), glm::dot(z, z));
+  if (!(lengths2.x > 1e-20f && lengths2.y > 1e-20f && lengths2.z > 1e-20f)) return false;
+  constexpr float kSquare = 1e-12f;  // cos² of the angle between two axes
+  const float xy = glm::dot(x, y), yz = glm::dot(y, z), zx = glm::dot(z, x);
+  return xy * xy <= kSquare * lengths2.x * lengths2.y && yz * yz <= kSquare * lengths2.y * lengths2.z &&
+         zx * zx <= kSquare * lengths2.z * lengths2.x;
+}
+
+Vec3 OnAxes(const Mat4& m, const Vec3& lengths2, const Vec3& v) {
+  return Vec3(glm::dot(Vec3(m[0]), v) / lengths2.x, glm::dot(Vec3(m[1]), v) / lengths2.y,
+              glm::dot(Vec3(m[2]), v) / lengths2.z);
+}
 }  // namespace
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   const Mat4& m = localToWorldMatrix();
   if (TranslationOnly(m)) return p - Vec3(m[3]);
+  Vec3 lengths2;
+  if (RigidAxes(m, lengths2)) return OnAxes(m, lengths2, p - Vec3(m[3]));
   return Vec3(glm::inverse(m) * Vec4(p, 1.0f));
 }
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
-Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+  const Mat4& m = localToWorldMatrix();
+  Vec3 lengths2;
+  if (RigidAxes(m, lengths2)) return OnAxes(m, lengths2, v);
+  return Vec3(glm::inverse(m) * Vec4(v, 0.0f));
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;

@@ -11,6 +11,23 @@ namespace eng {
 
 enum class Space { World, Self };
 
+/// Hears when a transform's world pose goes out of date, by a change to it or to a parent: a
+/// system that follows moving objects keeps its own list of them instead of checking them all.
+/// Told once, when the pose stops being current; later changes are told only after someone has
+/// read the pose again (the watcher reads it when it handles the change). Must not change
+/// transforms from inside.
+class TransformWatcher {
+ public:
+  virtual void WorldPoseChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;  // the transform's watchers, linked through them
+};
+
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
  public:
@@ -28,9 +45,12 @@ class Transform final : public Component {
   void SetLocalScale(const Vec3& s);
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
-  // [SECTION] world
-  Vec3 position() const;
-  Quat rotation() const;
+  // [SECTION] world (read for every moving object every frame: the cached pose is inline)
+  Vec3 position() const { return Vec3(localToWorldMatrix()[3]); }
+  Quat rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+  }
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
   /// Approximate world scale (exact without rotated non-uniform parents).
   Vec3 lossyScale() const;
@@ -50,7 +70,10 @@ class Transform final : public Component {
   void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3s::up);
   void LookAt(const Transform& target, const Vec3& worldUp = Vec3s::up) { LookAt(target.position(), worldUp); }
 
-  const Mat4& localToWorldMatrix() const;
+  const Mat4& localToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return world_;
+  }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -89,6 +112,9 @@ class Transform final : public Component {
   /// Bumped whenever any child list changes (an object made under a parent, re-parented,
   /// reordered or destroyed): a cached walk order of a tree checks it.
   static uint64_t childListChanges() { return childListChanges_; }
+  /// A watcher stays until removed; remove it before it or this transform goes away.
+  void AddWatcher(TransformWatcher* w);
+  void RemoveWatcher(TransformWatcher* w);
 
  private:
   friend class GameObject;
@@ -101,6 +127,7 @@ class Transform final : public Component {
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatcher* watchers_ = nullptr;
 
   mutable bool dirty_ = true;
   mutable Mat4 world_{1.0f};

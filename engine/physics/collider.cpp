@@ -45,12 +45,16 @@ void Collider::SetIsTrigger(bool trigger) {
   if (state_) {
     state_->world->Detach(this);
     state_->needsAttach = true;
+    state_->world->Queue(this);
   }
 }
 
 void Collider::SetCenter(const Vec3& center) {
   center_ = center;
-  if (state_) state_->seenVersion = 0;
+  if (state_) {
+    state_->seenVersion = 0;  // taken as a move at the next sync
+    state_->world->Queue(this);
+  }
 }
 
 void Collider::SetMaterial(const PhysicMaterial& material) {
@@ -58,6 +62,7 @@ void Collider::SetMaterial(const PhysicMaterial& material) {
   if (state_) {
     state_->world->Detach(this);
     state_->needsAttach = true;
+    state_->world->Queue(this);
   }
 }
 
@@ -65,6 +70,7 @@ void Collider::MarkShapeDirty() {
   if (!state_) return;
   state_->shapeDirty = true;
   state_->seenVersion = 0;
+  state_->world->Queue(this);
   if (state_->inCompound && state_->body) state_->body->physicsState()->dirty = true;
   if (!state_->inCompound && !state_->object && !state_->needsAttach) {
     // Left out for a bad shape before: try again with the new settings.

@@ -51,13 +51,13 @@ Collision MakeCollision(const PairRecord& p, bool fromA) {
   c.thisCollider = fromA ? p.ca : p.cb;
   c.otherCollider = fromA ? p.cb : p.ca;
   c.contacts.reserve(p.points.size());
-  for (const ContactPoint& cp : p.points) {
-    ContactPoint q = cp;
-    if (!fromA) {
-      q.normal = -q.normal;
-      std::swap(q.thisCollider, q.otherCollider);
-    }
-    c.contacts.push_back(std::move(q));
+  for (const PairPoint& pp : p.points) {
+    ContactPoint& q = c.contacts.emplace_back();
+    q.point = pp.point;
+    q.normal = fromA ? pp.normal : -pp.normal;
+    q.separation = pp.separation;
+    q.thisCollider = c.thisCollider;
+    q.otherCollider = c.otherCollider;
   }
   c.impulse = fromA ? p.impulse : -p.impulse;
   c.relativeVelocity = BodyVelocity(c.thisCollider.get()) - BodyVelocity(c.otherCollider.get());
@@ -66,17 +66,35 @@ Collision MakeCollision(const PairRecord& p, bool fromA) {
 
 enum class Phase { Enter, Stay, Exit };
 
-bool Listens(const GameObject& g, Behaviour::Callback c) {
-  for (auto& comp : g.components())
-    if (auto* b = ComponentCast<Behaviour>(comp.get()); b && b->Overrides(c)) return true;
-  return false;
+// The callbacks the behaviours on an object override, taken again only after its components
+// changed: stays are asked for both sides of every touching pair on every step, and hardly
+// anyone listens to them.
+uint8_t ListenedCallbacks(const GameObject& g, ListenerCache& cache) {
+  if (cache.version != g.componentsVersion()) {
+    uint8_t callbacks = 0;
+    for (auto& comp : g.components())
+      if (auto* b = ComponentCast<Behaviour>(comp.get())) {
+        if (b->Overrides(Behaviour::kTriggerStay)) callbacks |= Behaviour::kTriggerStay;
+        if (b->Overrides(Behaviour::kCollisionStay)) callbacks |= Behaviour::kCollisionStay;
+      }
+    cache.version = g.componentsVersion();
+    cache.callbacks = callbacks;
+  }
+  return cache.callbacks;
 }
 
 // Whether anyone on either side would hear a stay of this pair.
 bool AnyListener(const PairRecord& p, Behaviour::Callback c) {
   for (Collider* side : {p.ca.get(), p.cb.get()}) {
-    if (Listens(side->gameObject(), c)) return true;
-    if (ColliderState* st = side->physicsState(); st && st->body && Listens(st->body->gameObject(), c)) return true;
+    ColliderState* st = side->physicsState();
+    if (!st) {
+      // Left the world during this step's callbacks: asked directly (its state is gone).
+      for (auto& comp : side->gameObject().components())
+        if (auto* b = ComponentCast<Behaviour>(comp.get()); b && b->Overrides(c)) return true;
+      continue;
+    }
+    if (ListenedCallbacks(side->gameObject(), st->listensSelf) & c) return true;
+    if (st->body && (ListenedCallbacks(st->body->gameObject(), st->listensBody) & c)) return true;
   }
   return false;
 }
@@ -117,14 +135,17 @@ void Deliver(const PairRecord& p, Phase phase) {
   });
 }
 
-bool KeyLess(const PairRecord& x, const PairRecord& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
+template <class X, class Y>
+bool KeyLess(const X& x, const Y& y) {
+  return x.a != y.a ? x.a < y.a : x.b < y.b;
+}
 
 }  // namespace
 
 void WorldImpl::ProcessContacts() {
-  // 1. The touching collider pairs of this step, from every manifold point.
-  std::vector<PairRecord>& now = scratchPairs;
-  now.clear();
+  // 1. The touching collider pairs of this step, one record per run of manifold points.
+  touches.clear();
+  touchPoints.clear();
   int count = dispatcher.getNumManifolds();
   for (int m = 0; m < count; ++m) {
     btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -141,65 +162,77 @@ void WorldImpl::ProcessContacts() {
       bool swap = c0->GetInstanceID() > c1->GetInstanceID();
       Collider* ca = swap ? c1 : c0;
       Collider* cb = swap ? c0 : c1;
-      PairRecord* rec = nullptr;
-      if (!now.empty() && now.back().ca.get() == ca && now.back().cb.get() == cb) rec = &now.back();
-      if (!rec) {
-        now.emplace_back();
-        rec = &now.back();
-        rec->a = ca->GetInstanceID();
-        rec->b = cb->GetInstanceID();
-        rec->ca = ca;
-        rec->cb = cb;
-        rec->trigger = trigger;
+      if (touches.empty() || touches.back().ca != ca || touches.back().cb != cb) {
+        Touch& t = touches.emplace_back();
+        t.a = ca->GetInstanceID();
+        t.b = cb->GetInstanceID();
+        t.ca = ca;
+        t.cb = cb;
+        t.trigger = trigger;
+        t.firstPoint = static_cast<uint32_t>(touchPoints.size());
       }
       if (trigger) continue;
+      // The points of the last run are the last ones in touchPoints.
+      Touch& t = touches.back();
       // Bullet's normal points from body1 towards body0.
       Vec3 normal = FromBt(pt.m_normalWorldOnB);
       if (swap) normal = -normal;
-      ContactPoint cp;
+      PairPoint& cp = touchPoints.emplace_back();
       cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       cp.normal = normal;
       cp.separation = pt.getDistance();
-      cp.thisCollider = ca;
-      cp.otherCollider = cb;
-      rec->points.push_back(std::move(cp));
-      rec->impulse += normal * pt.getAppliedImpulse();
+      ++t.pointCount;
+      t.impulse += normal * pt.getAppliedImpulse();
     }
   }
-  std::sort(now.begin(), now.end(), KeyLess);
-  // Merge the records of one pair that came from several manifolds (compound children).
-  size_t kept = 0;
-  for (size_t k = 0; k < now.size(); ++k) {
-    if (kept > 0 && now[kept - 1].a == now[k].a && now[kept - 1].b == now[k].b) {
-      auto& m = now[kept - 1];
-      m.points.insert(m.points.end(), now[k].points.begin(), now[k].points.end());
-      m.impulse += now[k].impulse;
-    } else {
-      if (kept != k) now[kept] = std::move(now[k]);
-      ++kept;
-    }
-  }
-  now.resize(kept);
+  // The same comparisons on the same sequence as sorting the pairs themselves: the same order,
+  // also among runs of one pair (their points keep the order the callbacks have always seen).
+  std::sort(touches.begin(), touches.end(), KeyLess<Touch, Touch>);
 
-  // 2. Compare with the last step. Pairs whose collider left the world end silently.
+  // 2. One record per pair (a compound body's children bring several runs), compared with the
+  // last step as it is made. A pair that stays takes the last step's references over; a pair
+  // whose collider left the world ends silently.
   std::swap(previousPairs, pairs);
-  std::swap(pairs, now);
   std::vector<PairRecord>& before = previousPairs;
   exitList.clear();
   enterList.clear();
   stayList.clear();
-  size_t i = 0, j = 0;
-  while (i < before.size() || j < pairs.size()) {
-    if (j == pairs.size() || (i < before.size() && KeyLess(before[i], pairs[j]))) {
+  size_t i = 0, n = 0, k = 0;
+  while (i < before.size() || k < touches.size()) {
+    if (k == touches.size() || (i < before.size() && KeyLess(before[i], touches[k]))) {
       if (InWorld(before[i].ca) && InWorld(before[i].cb)) exitList.push_back(i);
       ++i;
-    } else if (i == before.size() || KeyLess(pairs[j], before[i])) {
-      enterList.push_back(j++);
-    } else {
-      stayList.push_back(j++);
-      ++i;
+      continue;
     }
+    // Records are reused from step to step: their point lists keep their room.
+    if (n == pairs.size()) pairs.emplace_back();
+    PairRecord& p = pairs[n];
+    const Touch& first = touches[k];
+    p.a = first.a;
+    p.b = first.b;
+    p.trigger = first.trigger;
+    p.impulse = first.impulse;
+    p.points.assign(touchPoints.begin() + first.firstPoint,
+                    touchPoints.begin() + first.firstPoint + first.pointCount);
+    for (++k; k < touches.size() && touches[k].a == p.a && touches[k].b == p.b; ++k) {
+      const Touch& more = touches[k];
+      p.points.insert(p.points.end(), touchPoints.begin() + more.firstPoint,
+                      touchPoints.begin() + more.firstPoint + more.pointCount);
+      p.impulse += more.impulse;
+    }
+    if (i < before.size() && !KeyLess(p, before[i])) {
+      p.ca = std::move(before[i].ca);
+      p.cb = std::move(before[i].cb);
+      stayList.push_back(n);
+      ++i;
+    } else {
+      p.ca = first.ca;
+      p.cb = first.cb;
+      enterList.push_back(n);
+    }
+    ++n;
   }
+  pairs.resize(n);
 
   // 3. Tell. Callbacks may change the scene but never these lists (only a step writes them).
   for (size_t k : exitList) Deliver(before[k], Phase::Exit);

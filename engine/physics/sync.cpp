@@ -4,6 +4,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::phys {
@@ -49,9 +50,23 @@ void WorldImpl::CleanPairs(btCollisionObject* o) {
     world.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
 }
 
+void ColliderState::WorldPoseChanged() { world->Queue(collider); }
+
+void WorldImpl::Queue(Collider* c) {
+  ColliderState* st = c->physicsState();
+  if (st->queued) return;
+  st->queued = true;
+  queued.push_back(c);
+}
+
+// Only colliders on the sync list can have moved or need attaching: the others are left alone.
+// Those on it are handled in registration order, as a walk over every collider would, so Bullet
+// sees the same calls in the same order.
 void WorldImpl::Sync() {
+  bool everyCollider = false;
   if (reresolve) {
     reresolve = false;
+    everyCollider = true;
     for (Collider* c : colliders) {
       ColliderState* st = c->physicsState();
       if (st->needsAttach) continue;
@@ -67,82 +82,97 @@ void WorldImpl::Sync() {
   // Layers are only read again when some object changed its layer since the last sync.
   const bool layersMoved = GameObject::layerChanges() != seenLayerChanges;
   seenLayerChanges = GameObject::layerChanges();
+  everyCollider = everyCollider || layersMoved;
   // Only a new parent can take a moved collider out from under its body or put it under one (a
   // body coming or going re-resolves everything above): without one the checks are skipped.
   const bool reparented = Transform::hierarchyChanges() != seenHierarchyChanges;
   seenHierarchyChanges = Transform::hierarchyChanges();
-  for (Collider* c : colliders) {
-    ColliderState* st = c->physicsState();
-    if (layersMoved) {
-      int layer = ValidLayer(*c, *st);
-      if (layer != st->layer) {
-        st->layer = layer;
-        if (!st->needsAttach) LayerChanged(c);
-      }
-    }
-    if (st->needsAttach) {
-      Attach(c);
-      continue;
-    }
-    uint64_t version = st->transform->worldVersion();
-    if (version == st->seenVersion) continue;
-    st->seenVersion = version;
-    Vec3 scale = st->transform->lossyScale();
-    if (!Near(scale, st->scale)) {
-      st->scale = scale;
-      st->shapeDirty = true;
-    }
-    if (st->inCompound) {
-      Rigidbody* rb = st->body;
-      BodyState* bs = rb->physicsState();
-      if (reparented && &c->gameObject() != &rb->gameObject() && !c->transform().IsChildOf(rb->transform())) {
-        Detach(c);
-        Attach(c);
-        continue;
-      }
-      const Transform& bt = rb->transform();
-      btTransform rel = ToBt(bt.position(), bt.rotation()).inverse() * ColliderPose(*c);
-      if (st->shapeDirty || !NearPose(rel, st->rel)) bs->dirty = true;
-      continue;
-    }
-    if (!st->object) continue;
-    // A trigger riding on a body moves every step: checking it is still below that body is
-    // enough (a new body in between re-resolves everything anyway).
-    bool fits = !reparented || (st->info.body ? st->transform->IsChildOf(st->info.body->transform())
-                                              : FindBody(c) == nullptr);
-    if (!fits) {
-      Detach(c);
-      Attach(c);
-      continue;
-    }
-    btCollisionObject* o = st->object.get();
-    if (st->shapeDirty && st->shape && c->ResizeShape(*st->shape, st->scale)) st->shapeDirty = false;
-    if (st->shapeDirty) {
-      std::unique_ptr<btCollisionShape> shape = c->MakeShape(st->scale);
-      st->shapeDirty = false;
-      if (!shape) {
-        Detach(c);
-        st->warnedBad = true;
-        continue;
-      }
-      shape->setUserPointer(c);
-      // Bullet caches algorithms per pair by shape type: a new type leaves and re-enters the
-      // world. A convex shape of the same type (a trigger being scaled by a tween) just swaps.
-      const bool sameKind = st->shape && shape->isConvex() && shape->getShapeType() == st->shape->getShapeType();
-      if (!sameKind) world.removeCollisionObject(o);
-      o->setCollisionShape(shape.get());
-      std::swap(shape, st->shape);
-      if (!sameKind) world.addCollisionObject(o, -1, -1);
-    }
-    o->setWorldTransform(ColliderPose(*c));
-    o->setInterpolationWorldTransform(o->getWorldTransform());
-    if (!st->info.body) world.updateSingleAabb(o);
+
+  // Taken off the list before handling: what moves from here on is for the next sync.
+  syncing.swap(queued);
+  queued.clear();
+  for (Collider* c : syncing) c->physicsState()->queued = false;
+  if (everyCollider) {
+    for (Collider* c : colliders) SyncCollider(c, layersMoved, reparented);
+  } else {
+    std::sort(syncing.begin(), syncing.end(),
+              [](Collider* a, Collider* b) { return a->physicsState()->order < b->physicsState()->order; });
+    for (Collider* c : syncing) SyncCollider(c, false, reparented);
   }
+  syncing.clear();
 
   for (Rigidbody* rb : bodies)
     if (rb->physicsState()->dirty) RebuildBody(rb);
   for (Rigidbody* rb : bodies) SyncBodyPose(rb);
   for (ConfigurableJoint* j : joints) SyncJoint(j);
+}
+
+void WorldImpl::SyncCollider(Collider* c, bool layersMoved, bool reparented) {
+  ColliderState* st = c->physicsState();
+  if (layersMoved) {
+    int layer = ValidLayer(*c, *st);
+    if (layer != st->layer) {
+      st->layer = layer;
+      if (!st->needsAttach) LayerChanged(c);
+    }
+  }
+  if (st->needsAttach) {
+    Attach(c);
+    return;
+  }
+  uint64_t version = st->transform->worldVersion();
+  if (version == st->seenVersion) return;
+  st->seenVersion = version;
+  Vec3 scale = st->transform->lossyScale();
+  if (!Near(scale, st->scale)) {
+    st->scale = scale;
+    st->shapeDirty = true;
+  }
+  if (st->inCompound) {
+    Rigidbody* rb = st->body;
+    BodyState* bs = rb->physicsState();
+    if (reparented && &c->gameObject() != &rb->gameObject() && !c->transform().IsChildOf(rb->transform())) {
+      Detach(c);
+      Attach(c);
+      return;
+    }
+    const Transform& bt = rb->transform();
+    btTransform rel = ToBt(bt.position(), bt.rotation()).inverse() * ColliderPose(*c);
+    if (st->shapeDirty || !NearPose(rel, st->rel)) bs->dirty = true;
+    return;
+  }
+  if (!st->object) return;
+  // A trigger riding on a body moves every step: checking it is still below that body is
+  // enough (a new body in between re-resolves everything anyway).
+  bool fits = !reparented || (st->info.body ? st->transform->IsChildOf(st->info.body->transform())
+                                            : FindBody(c) == nullptr);
+  if (!fits) {
+    Detach(c);
+    Attach(c);
+    return;
+  }
+  btCollisionObject* o = st->object.get();
+  if (st->shapeDirty && st->shape && c->ResizeShape(*st->shape, st->scale)) st->shapeDirty = false;
+  if (st->shapeDirty) {
+    std::unique_ptr<btCollisionShape> shape = c->MakeShape(st->scale);
+    st->shapeDirty = false;
+    if (!shape) {
+      Detach(c);
+      st->warnedBad = true;
+      return;
+    }
+    shape->setUserPointer(c);
+    // Bullet caches algorithms per pair by shape type: a new type leaves and re-enters the
+    // world. A convex shape of the same type (a trigger being scaled by a tween) just swaps.
+    const bool sameKind = st->shape && shape->isConvex() && shape->getShapeType() == st->shape->getShapeType();
+    if (!sameKind) world.removeCollisionObject(o);
+    o->setCollisionShape(shape.get());
+    std::swap(shape, st->shape);
+    if (!sameKind) world.addCollisionObject(o, -1, -1);
+  }
+  o->setWorldTransform(ColliderPose(*c));
+  o->setInterpolationWorldTransform(o->getWorldTransform());
+  if (!st->info.body) world.updateSingleAabb(o);
 }
 
 void WorldImpl::Attach(Collider* c) {

@@ -134,11 +134,20 @@ WorldImpl& CurrentWorld() { return PhysicsWorld::Get().impl(); }
 
 void WorldImpl::AddCollider(Collider* c) {
   colliders.push_back(c);
+  ColliderState* st = c->physicsState();
+  st->collider = c;
+  st->order = nextColliderOrder++;
+  st->transform->AddWatcher(st);
+  Queue(c);
 }
 
 void WorldImpl::RemoveCollider(Collider* c) {
   Detach(c);
   std::erase(colliders, c);
+  ColliderState* st = c->physicsState();
+  st->transform->RemoveWatcher(st);
+  if (st->queued) std::erase(queued, c);
+  st->queued = false;
 }
 
 void WorldImpl::AddBody(Rigidbody* b) {
@@ -156,6 +165,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
   for (Collider* c : std::vector<Collider*>(st->children)) {
     Detach(c);
     c->physicsState()->needsAttach = true;
+    Queue(c);
   }
   // Triggers riding on this body become static or find another body.
   for (Collider* c : colliders) {
@@ -163,6 +173,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
     if (cs->body == rb) {
       Detach(c);
       cs->needsAttach = true;
+      Queue(c);
     }
   }
   if (st->inWorld) world.removeRigidBody(st->body.get());

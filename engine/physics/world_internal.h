@@ -2,6 +2,7 @@
 // in the world. Only engine/physics sources include this.
 #pragma once
 
+#include "engine/core/transform.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics.h"
 
@@ -39,9 +40,19 @@ struct ObjectInfo {
   uint32_t collideMask = 0;      // the layers any of them collides with
 };
 
-struct ColliderState {
+/// What the behaviours of an object listen to, until its components change.
+struct ListenerCache {
+  uint64_t version = 0;  // GameObject::componentsVersion() when taken
+  uint8_t callbacks = 0;
+};
+
+struct ColliderState final : TransformWatcher {
   WorldImpl* world = nullptr;
-  Transform* transform = nullptr;  // cached: read for every collider on every step
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;  // watched: a move puts the collider on the world's sync list
+  uint64_t order = 0;              // registration order, the order every sync handles colliders in
+  bool queued = false;             // on the world's sync list
+  void WorldPoseChanged() override;
   ObjectInfo info;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone (static or trigger) only
@@ -54,6 +65,7 @@ struct ColliderState {
   uint64_t seenVersion = 0;
   Vec3 scale{1.0f};
   btTransform rel = btTransform::getIdentity();  // pose in the body frame (children)
+  ListenerCache listensSelf, listensBody;
 };
 
 /// Gives Bullet the kinematic target; dynamic poses are written back by the world itself.
@@ -105,13 +117,31 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// One contact point of a pair, from ca's side; made into a ContactPoint only when told.
+struct PairPoint {
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+  float separation = 0.0f;
+};
+
+/// A run of manifold points of one collider pair right after a step (ids ordered: a < b). The
+/// colliders are all alive then, so plain pointers do; the points sit in WorldImpl::touchPoints.
+struct Touch {
+  uint64_t a = 0, b = 0;
+  Collider* ca = nullptr;
+  Collider* cb = nullptr;
+  bool trigger = false;
+  uint32_t firstPoint = 0, pointCount = 0;
+  Vec3 impulse{0.0f};
+};
+
 /// A collider pair touching after the last step (ids ordered: a < b).
 struct PairRecord {
   uint64_t a = 0, b = 0;
-  ObjectRef<Collider> ca, cb;
+  ObjectRef<Collider> ca, cb;  // a callback may destroy either
   bool trigger = false;
-  std::vector<ContactPoint> points;  // from ca's side
-  Vec3 impulse{0.0f};                // on ca
+  std::vector<PairPoint> points;
+  Vec3 impulse{0.0f};  // on ca
 };
 
 struct Pair2D {
@@ -137,6 +167,9 @@ struct WorldImpl {
 
   // [SECTION] sync (sync.cpp)
   void Sync();
+  /// Puts a collider on the list the next sync looks at (moved, re-attached or reshaped).
+  void Queue(Collider* c);
+  void SyncCollider(Collider* c, bool layersMoved, bool reparented);
   void Attach(Collider* c);
   void Detach(Collider* c);
   void RebuildBody(Rigidbody* rb);
@@ -171,12 +204,18 @@ struct WorldImpl {
 
   // In registration order: every loop over them is deterministic.
   std::vector<Collider*> colliders;
+  uint64_t nextColliderOrder = 0;
+  // Colliders that may need syncing (any order; a sync sorts them into registration order), and
+  // the list being worked through.
+  std::vector<Collider*> queued, syncing;
   std::vector<Rigidbody*> bodies;
   std::vector<ConfigurableJoint*> joints;
   std::vector<Collider2D*> colliders2d;
   std::vector<PairRecord> pairs;
   // Reused every step (no allocations once warm).
-  std::vector<PairRecord> previousPairs, scratchPairs;
+  std::vector<PairRecord> previousPairs;
+  std::vector<Touch> touches;
+  std::vector<PairPoint> touchPoints;
   std::vector<size_t> exitList, enterList, stayList;
   std::vector<Pair2D> pairs2d;
 };

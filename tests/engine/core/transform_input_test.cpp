@@ -41,6 +41,47 @@ TEST_F(TransformTest, APointUnderAMovedOnlyParentMatchesTheGeneralInverseToTheBi
               0.0f, 1e-4f);
 }
 
+// Turned and scaled poses are undone along their axes; a sheared one (a child turned under a
+// parent scaled unevenly) takes the general inverse. Either way the answer is the inverse's.
+TEST_F(TransformTest, PointsAndVectorsComeBackUnderTurnedScaledAndShearedParents) {
+  struct Case {
+    const char* what;
+    Quat parentTurn;
+    Vec3 parentScale;
+    Quat childTurn;
+    Vec3 childScale;
+  };
+  const Case cases[] = {
+      {"turned", Euler(10, 75, -30), Vec3(1.0f), Quat(1, 0, 0, 0), Vec3(1.0f)},
+      {"turned and scaled", Euler(0, -140, 5), Vec3(2.0f), Euler(30, 0, 0), Vec3(0.5f, 3.0f, 1.0f)},
+      {"sheared", Quat(1, 0, 0, 0), Vec3(1, 4, 1), Euler(0, 0, 35), Vec3(1.0f)},
+      {"flat", Euler(0, 30, 0), Vec3(1, 1e-3f, 1), Quat(1, 0, 0, 0), Vec3(1.0f)},
+  };
+  const Vec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-250.5f, 0.25f, 1200.0f}};
+  for (const Case& k : cases) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c", &p->transform());
+    p->transform().SetPosition({5, -2, 300});
+    p->transform().SetRotation(k.parentTurn);
+    p->transform().SetLocalScale(k.parentScale);
+    c->transform().SetLocalPosition({1, 1, -2});
+    c->transform().SetLocalRotation(k.childTurn);
+    c->transform().SetLocalScale(k.childScale);
+    const Transform& t = c->transform();
+    const Mat4 inverse = glm::inverse(t.localToWorldMatrix());
+    for (const Vec3& w : points) {
+      const Vec3 expected = Vec3(inverse * Vec4(w, 1.0f));
+      const float tolerance = 1e-5f * std::max(1.0f, glm::length(expected));
+      EXPECT_NEAR(glm::length(t.InverseTransformPoint(w) - expected), 0.0f, tolerance) << k.what;
+      EXPECT_NEAR(glm::length(t.InverseTransformPoint(t.TransformPoint(w)) - w), 0.0f, 1e-3f) << k.what;
+      const Vec3 expectedVector = Vec3(inverse * Vec4(w, 0.0f));
+      EXPECT_NEAR(glm::length(t.InverseTransformVector(w) - expectedVector), 0.0f,
+                  1e-5f * std::max(1.0f, glm::length(expectedVector)))
+          << k.what;
+    }
+  }
+}
+
 TEST_F(TransformTest, EveryParentMoveBetweenReadsReachesTheGrandchild) {
   GameObject* p = GameObject::Create("p");
   GameObject* c = GameObject::Create("c", &p->transform());
@@ -56,6 +97,36 @@ TEST_F(TransformTest, EveryParentMoveBetweenReadsReachesTheGrandchild) {
     Vec3 expected = Vec3(static_cast<float>(i), 0, 0) + Euler(0, 90.0f * static_cast<float>(i), 0) * Vec3(0, 0, 1);
     EXPECT_NEAR(glm::length(g->transform().position() - expected), 0.0f, 1e-4f) << "move " << i;
   }
+}
+
+namespace {
+struct CountingWatcher final : TransformWatcher {
+  int told = 0;
+  void WorldPoseChanged() override { ++told; }
+};
+}  // namespace
+
+TEST_F(TransformTest, AWatcherHearsEachChangeOnceUntilThePoseIsReadAgain) {
+  GameObject* p = GameObject::Create("p");
+  GameObject* c = GameObject::Create("c", &p->transform());
+  CountingWatcher first, second;
+  c->transform().AddWatcher(&first);
+  c->transform().AddWatcher(&second);
+  (void)c->transform().position();
+  p->transform().SetPosition({1, 0, 0});  // through the parent
+  p->transform().SetRotation(Euler(0, 90, 0));  // unread: still the same change
+  c->transform().SetLocalScale(Vec3(2.0f));
+  EXPECT_EQ(first.told, 1);
+  EXPECT_EQ(second.told, 1);
+  (void)c->transform().worldVersion();
+  c->transform().SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(first.told, 2);
+  c->transform().RemoveWatcher(&first);
+  (void)c->transform().position();
+  p->transform().SetPosition({2, 0, 0});
+  EXPECT_EQ(first.told, 2);
+  EXPECT_EQ(second.told, 3);
+  c->transform().RemoveWatcher(&second);
 }
 
 TEST_F(TransformTest, ReparentKeepsWorldPoseUnlessAskedNotTo) {

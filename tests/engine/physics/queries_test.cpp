@@ -51,6 +51,47 @@ TEST_F(PhysicsTest, OverlapSphereSeesChangesAtOnce) {
   EXPECT_TRUE(log.Contains("bad radius"));
 }
 
+// The world only looks at colliders that moved or changed since the last sync: every way of
+// moving one must reach it.
+TEST_F(PhysicsTest, QueriesSeeEveryWayAColliderMoves) {
+  auto* holder = GameObject::Create("Holder");
+  auto* child = GameObject::Create("Child", &holder->transform());
+  child->transform().SetLocalPosition({0, 0, 1});
+  child->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  auto* grandchild = GameObject::Create("Grandchild", &child->transform());
+  grandchild->transform().SetLocalPosition({0, 0, 1});
+  grandchild->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  Collider* recentred = Sphere({0, 0, -5}, "Recentred", 0, false);
+  static_cast<SphereCollider*>(recentred)->SetRadius(0.25f);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 1}, 0.1f)), (V{"Child"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 2}, 0.1f)), (V{"Grandchild"}));
+
+  // Through the parent (twice before anyone looks), then turned: both children follow.
+  holder->transform().SetPosition({10, 0, 0});
+  holder->transform().SetPosition({20, 0, 0});
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 1}, 0.5f).empty());
+  EXPECT_EQ(Names(Physics::OverlapSphere({20, 0, 1.5f}, 0.6f)), (V{"Child", "Grandchild"}));
+  holder->transform().SetRotation(Euler(0, 90, 0));
+  EXPECT_EQ(Names(Physics::OverlapSphere({22, 0, 0}, 0.1f)), (V{"Grandchild"}));
+  world().Step(0.02f);  // a step syncs as well: nothing is left for the next query
+  EXPECT_EQ(Names(Physics::OverlapSphere({21, 0, 0}, 0.1f)), (V{"Child"}));
+
+  // A new centre without a move of the object.
+  recentred->SetCenter({0, 0, 3});
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, -2}, 0.1f)), (V{"Recentred"}));
+
+  // Moved and then switched off or destroyed before anyone looked: gone, and safe.
+  holder->transform().SetPosition({30, 0, 0});
+  child->GetComponent<SphereCollider>()->SetEnabled(false);
+  Destroy(grandchild);
+  engine().RunFrames(1);
+  EXPECT_TRUE(Physics::OverlapSphere({30, 0, 0}, 5.0f).empty());
+  // Back on where the object is now.
+  child->GetComponent<SphereCollider>()->SetEnabled(true);
+  EXPECT_EQ(Names(Physics::OverlapSphere({30, 0, 0}, 5.0f)), (V{"Child"}));
+}
+
 TEST_F(PhysicsTest, RaycastHitsTheNearestMatchingCollider) {
   GameObject* ground = Ground();
   Sphere({0, 1, 0}, "Ball", 8, false);

@@ -26,6 +26,14 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnTheGroundWithOneCollisionEnter) {
   EXPECT_LT(hit.relativeVelocity.y, -5.0f);
   EXPECT_EQ(hit.rigidbody(), nullptr);
   EXPECT_EQ(hit.gameObject(), ground);
+  // The ground hears the same contact from its side: the box pushes down on it.
+  ASSERT_FALSE(groundLog->collisions.empty());
+  const Collision& under = groundLog->collisions.front();
+  ASSERT_EQ(under.contactCount(), hit.contactCount());
+  EXPECT_LT(under.contacts[0].normal.y, -0.99f);
+  EXPECT_EQ(under.contacts[0].thisCollider.get(), ground->GetComponent<BoxCollider>());
+  EXPECT_EQ(under.contacts[0].otherCollider.get(), rb->GetComponent<BoxCollider>());
+  EXPECT_EQ(under.impulse, -hit.impulse);
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndSwitchesBack) {

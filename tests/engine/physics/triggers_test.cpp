@@ -49,6 +49,30 @@ TEST_F(PhysicsTest, WalkingThroughAVolumeEntersAndExitsOnce) {
   EXPECT_GT(racer->transform().position().z, 14.0f);
 }
 
+// Stays are told only to pairs someone listens to; a listener that comes or goes while the
+// pair touches is heard from the next step on.
+TEST_F(PhysicsTest, AStayListenerAddedOrRemovedDuringAnOverlapIsHeardAtOnce) {
+  auto* g = GameObject::Create("Volume");
+  auto* box = g->AddComponent<BoxCollider>();
+  box->SetSize({4, 4, 4});
+  box->SetIsTrigger(true);
+  Rigidbody* body = Box({0, 0, 0}, "Body");
+  body->SetUseGravity(false);
+  engine().RunFrames(3);
+  // On the body's own object first, then on the volume.
+  auto* bodyLog = body->gameObject().AddComponent<ContactLog>();
+  engine().RunFrames(3);
+  EXPECT_EQ(bodyLog->Count("TriggerStay:Volume"), 3);
+  auto* volumeLog = g->AddComponent<ContactLog>();
+  engine().RunFrames(2);
+  EXPECT_EQ(volumeLog->Count("TriggerStay:Body"), 2);
+  EXPECT_EQ(bodyLog->Count("TriggerStay:Volume"), 5);
+  Destroy(bodyLog);
+  engine().RunFrames(2);
+  EXPECT_EQ(volumeLog->Count("TriggerStay:Body"), 4);
+  EXPECT_EQ(volumeLog->CountPrefix("TriggerEnter"), 0);  // the pair began before anyone listened
+}
+
 TEST_F(PhysicsTest, StaticTriggerIgnoresStaticColliders) {
   Ground();
   ContactLog* volume = Volume({0, 0, 0});  // half in the ground, no body anywhere
