@@ -247,7 +247,9 @@ AdminTools BuildAdminTools(const AdminToolsOptions& options) {
   ui::RectTransform* popRt = Box("AdminPopup", root, {0, 0}, {150, 150}, eng::Color(0.24f, 0.48f, 0.9f, 0.9f));
   popRt->anchorMin = popRt->anchorMax = {0, 0};
   popRt->pivot = {0.5f, 0.5f};
-  popRt->anchoredPosition = {980, 1100};
+  // Low on the right: just above the corner band of the tap gestures and below the race
+  // panel's rows of buttons, so it covers neither.
+  popRt->anchoredPosition = {980, 350};
   Label(Box("Label", popRt, {0, -10}, {150, 80}, eng::Colors::clear), "ADM", 44, ui::TextAnchor::MiddleCenter,
         eng::Colors::white)
       ->gameObject();
