@@ -40,6 +40,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Application::Configure(config_.persistentDataPath);
   Input::Reset();
   scenes_ = std::make_unique<SceneManager>(*this);
+  // A new engine may sit where an old one was: lookups by type must not trust its lists.
+  GameObject::ContentsChanged();
 }
 
 Engine::~Engine() {
@@ -51,6 +53,7 @@ Engine::~Engine() {
     if (!o->transform().parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyTree(r);
   objects_.clear();
+  GameObject::ContentsChanged();
   for (auto& v : lists_) v.clear();
   scenes_.reset();
   while (!services_.empty()) services_.pop_back();
@@ -61,9 +64,9 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *CurrentSlot(); }
 Engine* Engine::TryCurrent() { return CurrentSlot(); }
 
-void Engine::InvokeSafely(const char* what, const std::function<void()>& fn) {
+void Engine::LogEscaped(const char* what) {
   try {
-    fn();
+    throw;
   } catch (const std::exception& e) {
     Log::Error("{}: {}", what, e.what());
   } catch (...) {
@@ -340,6 +343,7 @@ void Engine::DestroyNow(Object* o) {
     DestroyTree(go);
     if (parent) std::erase(parent->children_, &go->transform());
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->IsAlive(); });
+    GameObject::ContentsChanged();
   } else if (auto* c = dynamic_cast<Component*>(o)) {
     if (ComponentCast<Transform>(c)) return;
     GameObject& owner = c->gameObject();
@@ -370,6 +374,7 @@ void Engine::DestroyTree(GameObject* go) {
       stack.push_back(&(*it)->gameObject());
   }
   for (GameObject* g : tree) g->destroyPending_ = true;
+  GameObject::ContentsChanged();  // lookups by type skip them from now on
   for (GameObject* g : tree)
     for (auto& c : g->components_)
       if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->enableCalled_) {

@@ -102,8 +102,18 @@ class Engine {
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   bool suspended() const { return suspended_; }
 
-  /// Runs `fn`, logging an escaping exception as an error with `what` as context.
-  static void InvokeSafely(const char* what, const std::function<void()>& fn);
+  /// Runs `fn`, logging an escaping exception as an error with `what` as context. (A template:
+  /// wrapping every callback of the frame in a std::function cost more than the small ones.)
+  template <class F>
+  static void InvokeSafely(const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (...) {
+      LogEscaped(what);
+    }
+  }
+  /// Logs the exception being handled as an error with `what` as context.
+  static void LogEscaped(const char* what);
 
   // Internal: used by GameObject, Behaviour and the scene manager.
   GameObject* NewObject(std::string name, Transform* parent, bool active);

@@ -161,6 +161,15 @@ std::vector<Component*> AllComponentsRaw(bool includeInactive) {
   return Engine::Current().AllComponents(includeInactive);
 }
 
+bool detail::ContentsStamp::Fresh() const {
+  return engine_ == Engine::TryCurrent() && version_ == GameObject::contentsVersion();
+}
+
+void detail::ContentsStamp::Renew() {
+  engine_ = Engine::TryCurrent();
+  version_ = GameObject::contentsVersion();
+}
+
 void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context) {
   for (auto& o : Engine::Current().objects()) {
     if (o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;

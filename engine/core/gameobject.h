@@ -103,6 +103,9 @@ class GameObject final : public Object {
   /// Changes whenever a component is added or removed, and is never the same on two objects,
   /// so a cache of what an object holds can tell when it is stale (even at a reused address).
   uint64_t componentsVersion() const { return componentsVersion_; }
+  /// Changes whenever an object or component is made, starts being destroyed or goes, on any
+  /// engine: what a walk over every component found stays true until it changes.
+  static uint64_t contentsVersion() { return componentsChanges_; }
 
   // Internal: used by Transform and the engine.
   void OnParentChanged();
@@ -136,6 +139,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t componentsVersion_ = 0;
   void ComponentsChanged() { componentsVersion_ = ++componentsChanges_; }
+  static void ContentsChanged() { ++componentsChanges_; }
   inline static uint64_t layerChanges_ = 0;
   inline static uint64_t componentsChanges_ = 0;
 };
@@ -182,43 +186,62 @@ void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context
 /// Every component on objects in loaded scenes, in creation order.
 std::vector<Component*> AllComponentsRaw(bool includeInactive);
 
+namespace detail {
+/// Says whether a per-type list was walked on the current engine since its last change.
+class ContentsStamp {
+ public:
+  bool Fresh() const;
+  void Renew();
+
+ private:
+  const void* engine_ = nullptr;
+  uint64_t version_ = 0;
+};
+
+/// Every T on objects in loaded scenes (active or not, not being destroyed), in creation order.
+/// Kept per type and walked again only when an object or component was made or destroyed, so a
+/// lookup by type costs a copy of the list instead of a cast of every component.
+template <class T>
+const std::vector<T*>& AllOfType() {
+  struct Cache {
+    ContentsStamp stamp;
+    std::vector<T*> all;
+  };
+  thread_local Cache cache;
+  if (!cache.stamp.Fresh()) {
+    cache.all.clear();
+    VisitComponents(true, [](Component* c, void* p) {
+      if (auto* t = ComponentCast<T>(c)) static_cast<std::vector<T*>*>(p)->push_back(t);
+      return true;
+    }, &cache.all);
+    cache.stamp.Renew();
+  }
+  return cache.all;
+}
+
+template <class T>
+bool FoundWhenActiveOnly(const T* t) {
+  if (!t->gameObject().activeInHierarchy()) return false;
+  if constexpr (std::is_base_of_v<Behaviour, T>) return t->enabled();
+  return true;
+}
+}  // namespace detail
+
 /// The first component of type T in loaded scenes (enabled and active unless includeInactive).
-/// A walk over every component: cache the answer rather than asking every frame.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  struct Ctx {
-    T* found;
-    bool includeInactive;
-  } ctx{nullptr, includeInactive};
-  VisitComponents(includeInactive, [](Component* c, void* p) {
-    auto& x = *static_cast<Ctx*>(p);
-    auto* t = ComponentCast<T>(c);
-    if (!t) return true;
-    if constexpr (std::is_base_of_v<Behaviour, T>) {
-      if (!x.includeInactive && !t->enabled()) return true;
-    }
-    x.found = t;
-    return false;
-  }, &ctx);
-  return ctx.found;
+  for (T* t : detail::AllOfType<T>())
+    if (includeInactive || detail::FoundWhenActiveOnly(t)) return t;
+  return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  struct Ctx {
-    std::vector<T*> out;
-    bool includeInactive;
-  } ctx{{}, includeInactive};
-  VisitComponents(includeInactive, [](Component* c, void* p) {
-    auto& x = *static_cast<Ctx*>(p);
-    if (auto* t = ComponentCast<T>(c)) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!x.includeInactive && !t->enabled()) return true;
-      }
-      x.out.push_back(t);
-    }
-    return true;
-  }, &ctx);
-  return std::move(ctx.out);
+  const std::vector<T*>& all = detail::AllOfType<T>();
+  if (includeInactive) return all;
+  std::vector<T*> out;
+  for (T* t : all)
+    if (detail::FoundWhenActiveOnly(t)) out.push_back(t);
+  return out;
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "test_engine.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ class Recorder : public Behaviour {
   void Update() override { Rec("Update"); }
   void LateUpdate() override { Rec("LateUpdate"); }
   void OnDisable() override { Rec("OnDisable"); }
-  void OnDestroy() override { Rec("OnDestroy"); }
+  void OnDestroy() override {
+    Rec("OnDestroy");
+    if (onDestroy) onDestroy();
+  }
+  std::function<void()> onDestroy;
 
  private:
   void Rec(const char* what) {
@@ -200,6 +205,35 @@ TEST_F(LifecycleTest, FindsComponentsInSceneParentsAndChildren) {
   EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
+}
+
+TEST_F(LifecycleTest, LookupsByTypeFollowEveryChangeOfTheScene) {
+  auto* first = GameObject::Create("first")->AddComponent<Recorder>("1");
+  GameObject* second = GameObject::Create("second");
+  auto* two = second->AddComponent<Recorder>("2");
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, two}));
+  auto* three = second->AddComponent<Recorder>("3");
+  auto* child = GameObject::Create("child", &first->transform())->AddComponent<Recorder>("4");
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, two, three, child}))
+      << "in the order the objects were made";
+  second->SetActive(false);
+  child->SetEnabled(false);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first}));
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{first, two, three, child}));
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), first);
+  DestroyImmediate(three);
+  Destroy(&first->gameObject());
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 3u) << "a queued Destroy waits for the frame's end";
+  // While its tree is being destroyed an object is no longer found, from its own callbacks too.
+  size_t seenWhileGoing = 99;
+  first->onDestroy = [&] { seenWhileGoing = FindObjectsOfType<Recorder>(true).size(); };
+  engine().RunFrames(1);
+  EXPECT_EQ(seenWhileGoing, 1u);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{two}));
+  // A new engine, even where the old one was, starts with nothing to find.
+  Restart();
+  EXPECT_TRUE(FindObjectsOfType<Recorder>(true).empty());
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), nullptr);
 }
 
 TEST_F(LifecycleTest, StartRunsBeforeTheFirstUpdateOfAComponentAddedMidFrame) {
