@@ -98,7 +98,7 @@ void GameObject::RefreshActive(bool parentActive) {
         engine_->routines().StopAll(b);
         if (b->enableCalled_) {
           b->enableCalled_ = false;
-          engine_->LeaveStartList(b);
+          engine_->OutOfUse(b);
           Engine::InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
         }
       }
@@ -123,7 +123,7 @@ void Behaviour::SetEnabled(bool enabled) {
     gameObject_->engine_->Activate(this);
   } else if (enableCalled_) {
     enableCalled_ = false;
-    gameObject_->engine_->LeaveStartList(this);
+    gameObject_->engine_->OutOfUse(this);
     Engine::InvokeSafely(TypeName(), [this] { OnDisable(); });
   }
 }

@@ -1,6 +1,7 @@
 #include "test_engine.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,57 @@ TEST_F(LifecycleTest, LookupsByTypeFollowEveryChangeOfTheScene) {
   Restart();
   EXPECT_TRUE(FindObjectsOfType<Recorder>(true).empty());
   EXPECT_EQ(FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, UpdatesRunInTheOrderOfAddingWhateverWasSwitchedOffAndOnMidFrame) {
+  class Switcher : public Behaviour {
+    ENGINE_COMPONENT(Switcher)
+   public:
+    std::function<void()> act;
+    void Update() override {
+      if (gCalls) gCalls->push_back("s:Update");
+      if (act) std::exchange(act, nullptr)();
+    }
+  };
+  auto* one = GameObject::Create("1")->AddComponent<Recorder>("1");
+  auto* switcher = GameObject::Create("s")->AddComponent<Switcher>();
+  auto* three = GameObject::Create("3")->AddComponent<Recorder>("3");
+  auto* four = GameObject::Create("4")->AddComponent<Recorder>("4");
+  engine().RunFrames(1);  // all started
+  auto updates = [&] {
+    std::vector<std::string> out;
+    for (auto& c : calls)
+      if (c.ends_with(":Update")) out.push_back(c);
+    calls.clear();
+    return out;
+  };
+  one->SetEnabled(false);
+  three->gameObject().SetActive(false);
+  calls.clear();
+  // Switched on from an earlier Update: a later one runs in the same frame, an earlier one
+  // from the next.
+  switcher->act = [&] {
+    three->gameObject().SetActive(true);
+    one->SetEnabled(true);
+  };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"s:Update", "3:Update", "4:Update"}));
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "3:Update", "4:Update"}));
+  // Off and on again in one frame, or off for a frame: each keeps its place.
+  switcher->act = [&] {
+    four->SetEnabled(false);
+    four->SetEnabled(true);
+    one->gameObject().SetActive(false);
+  };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "3:Update", "4:Update"}));
+  one->gameObject().SetActive(true);
+  auto* five = GameObject::Create("5")->AddComponent<Recorder>("5");
+  switcher->act = [&] { DestroyImmediate(three); };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "4:Update", "5:Update"}));
+  EXPECT_EQ(five->enabled(), true);
 }
 
 TEST_F(LifecycleTest, StartRunsBeforeTheFirstUpdateOfAComponentAddedMidFrame) {
