@@ -40,8 +40,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Application::Configure(config_.persistentDataPath);
   Input::Reset();
   scenes_ = std::make_unique<SceneManager>(*this);
-  // A new engine may sit where an old one was: lookups by type must not trust its lists.
-  GameObject::ContentsChanged();
+  // A new engine may sit where an old one was: lookups by type must not trust their lists.
+  detail::TypeList::Forget();
 }
 
 Engine::~Engine() {
@@ -53,7 +53,7 @@ Engine::~Engine() {
     if (!o->transform().parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyTree(r);
   objects_.clear();
-  GameObject::ContentsChanged();
+  detail::TypeList::Forget();
   startList_.clear();
   for (auto& v : callLists_) v.clear();
   scenes_.reset();
@@ -271,6 +271,7 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool active) 
   p->activeSelf_ = active;
   p->scene_ = defaultSceneForNewObjects();
   objects_.push_back(std::move(go));
+  detail::TypeList::Added(this, p->transform_, true);
   if (parent) {
     p->transform_->parent_ = parent;
     parent->children_.push_back(p->transform_);
@@ -375,7 +376,6 @@ void Engine::DestroyNow(Object* o) {
     DestroyTree(go);
     if (parent) std::erase(parent->children_, &go->transform());
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->IsAlive(); });
-    GameObject::ContentsChanged();
   } else if (auto* c = dynamic_cast<Component*>(o)) {
     if (ComponentCast<Transform>(c)) return;
     GameObject& owner = c->gameObject();
@@ -390,6 +390,7 @@ void Engine::DestroyNow(Object* o) {
       UnregisterBehaviour(b);
     }
     c->MarkDestroyed();
+    if (!owner.destroyPending_) detail::TypeList::Going(this, c);
     std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     owner.ComponentsChanged();
   }
@@ -406,8 +407,11 @@ void Engine::DestroyTree(GameObject* go) {
     for (auto it = g->transform().children().rbegin(); it != g->transform().children().rend(); ++it)
       stack.push_back(&(*it)->gameObject());
   }
-  for (GameObject* g : tree) g->destroyPending_ = true;
-  GameObject::ContentsChanged();  // lookups by type skip them from now on
+  for (GameObject* g : tree) {
+    g->destroyPending_ = true;
+    // Lookups by type skip them from now on.
+    for (auto& c : g->components_) detail::TypeList::Going(this, c.get());
+  }
   for (GameObject* g : tree)
     for (auto& c : g->components_)
       if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->enableCalled_) {

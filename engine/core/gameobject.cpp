@@ -64,6 +64,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   p->gameObject_ = this;
   components_.push_back(std::move(c));
   ComponentsChanged();
+  if (!destroyPending_) detail::TypeList::Added(engine_, p, engine_->objects().back().get() == this);
   if (auto* b = ComponentCast<Behaviour>(p)) {
     engine_->RegisterBehaviour(b);
     if (activeInHierarchy_) engine_->Activate(b);
@@ -161,13 +162,58 @@ std::vector<Component*> AllComponentsRaw(bool includeInactive) {
   return Engine::Current().AllComponents(includeInactive);
 }
 
-bool detail::ContentsStamp::Fresh() const {
-  return engine_ == Engine::TryCurrent() && version_ == GameObject::contentsVersion();
+namespace {
+// Every list of the lookups by type.
+detail::TypeList* typeLists = nullptr;
+}  // namespace
+
+detail::TypeList::TypeList() : next_(typeLists) { typeLists = this; }
+
+detail::TypeList::~TypeList() {
+  for (TypeList** p = &typeLists; *p; p = &(*p)->next_)
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
 }
 
-void detail::ContentsStamp::Renew() {
-  engine_ = Engine::TryCurrent();
-  version_ = GameObject::contentsVersion();
+void detail::TypeList::Refresh() {
+  const void* engine = Engine::TryCurrent();
+  if (built_ && engine_ == engine) return;
+  Clear();
+  VisitComponents(true, [](Component* c, void* self) {
+    static_cast<TypeList*>(self)->Append(c);
+    return true;
+  }, this);
+  engine_ = engine;
+  built_ = true;
+}
+
+void detail::TypeList::Added(const void* engine, Component* c, bool last) {
+  for (TypeList* l = typeLists; l; l = l->next_) {
+    if (!l->built_) continue;
+    if (l->engine_ != engine) {
+      l->built_ = false;
+    } else if (last) {
+      l->Append(c);
+    } else if (l->Append(c)) {
+      l->built_ = false;  // its place is inside the list, not at its end: walk again
+    }
+  }
+}
+
+void detail::TypeList::Going(const void* engine, Component* c) {
+  for (TypeList* l = typeLists; l; l = l->next_) {
+    if (!l->built_) continue;
+    if (l->engine_ != engine)
+      l->built_ = false;
+    else
+      l->Remove(c);
+  }
+}
+
+void detail::TypeList::Forget() {
+  for (TypeList* l = typeLists; l; l = l->next_) l->built_ = false;
 }
 
 void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context) {

@@ -103,9 +103,6 @@ class GameObject final : public Object {
   /// Changes whenever a component is added or removed, and is never the same on two objects,
   /// so a cache of what an object holds can tell when it is stale (even at a reused address).
   uint64_t componentsVersion() const { return componentsVersion_; }
-  /// Changes whenever an object or component is made, starts being destroyed or goes, on any
-  /// engine: what a walk over every component found stays true until it changes.
-  static uint64_t contentsVersion() { return componentsChanges_; }
 
   // Internal: used by Transform and the engine.
   void OnParentChanged();
@@ -139,7 +136,6 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t componentsVersion_ = 0;
   void ComponentsChanged() { componentsVersion_ = ++componentsChanges_; }
-  static void ContentsChanged() { ++componentsChanges_; }
   inline static uint64_t layerChanges_ = 0;
   inline static uint64_t componentsChanges_ = 0;
 };
@@ -187,36 +183,67 @@ void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context
 std::vector<Component*> AllComponentsRaw(bool includeInactive);
 
 namespace detail {
-/// Says whether a per-type list was walked on the current engine since its last change.
-class ContentsStamp {
+/// The per-type list behind FindObjectsOfType: every T on objects in loaded scenes (active or
+/// not, not being destroyed) in creation order. Walked once, then kept up to date as components
+/// come and go: one added behind everything else is appended, one going is taken out; anything
+/// else (an engine made or destroyed, a component added to an older object) has it walked again.
+class TypeList {
  public:
-  bool Fresh() const;
-  void Renew();
+  TypeList();
+  virtual ~TypeList();
+  TypeList(const TypeList&) = delete;
+  TypeList& operator=(const TypeList&) = delete;
+  /// Internal: `c` was added to an object of `engine`; `last` when nothing comes after it in the
+  /// walk over the engine's objects.
+  static void Added(const void* engine, Component* c, bool last);
+  /// Internal: `c` (or its object) is being destroyed.
+  static void Going(const void* engine, Component* c);
+  /// Internal: an engine is made or destroyed.
+  static void Forget();
+
+ protected:
+  /// Walks every component again unless the list is up to date for the current engine.
+  void Refresh();
+  virtual void Clear() = 0;
+  /// Appends `c` if it is a T; says whether it is one.
+  virtual bool Append(Component* c) = 0;
+  /// Takes `c` out if it is listed.
+  virtual void Remove(Component* c) = 0;
 
  private:
   const void* engine_ = nullptr;
-  uint64_t version_ = 0;
+  bool built_ = false;
+  TypeList* next_ = nullptr;
 };
 
-/// Every T on objects in loaded scenes (active or not, not being destroyed), in creation order.
-/// Kept per type and walked again only when an object or component was made or destroyed, so a
-/// lookup by type costs a copy of the list instead of a cast of every component.
+template <class T>
+class ListOfType final : public TypeList {
+ public:
+  const std::vector<T*>& Get() {
+    Refresh();
+    return all_;
+  }
+
+ private:
+  void Clear() override { all_.clear(); }
+  bool Append(Component* c) override {
+    T* t = ComponentCast<T>(c);
+    if (t) all_.push_back(t);
+    return t != nullptr;
+  }
+  void Remove(Component* c) override {
+    if (T* t = ComponentCast<T>(c)) std::erase(all_, t);
+  }
+  std::vector<T*> all_;
+};
+
+/// Every T on objects in loaded scenes, in creation order (see TypeList). Not thread_local: the
+/// engine is current for the whole process (Engine::Current), and a thread_local made at run
+/// time would slow every other thread_local access of the including file (the cast tables).
 template <class T>
 const std::vector<T*>& AllOfType() {
-  struct Cache {
-    ContentsStamp stamp;
-    std::vector<T*> all;
-  };
-  thread_local Cache cache;
-  if (!cache.stamp.Fresh()) {
-    cache.all.clear();
-    VisitComponents(true, [](Component* c, void* p) {
-      if (auto* t = ComponentCast<T>(c)) static_cast<std::vector<T*>*>(p)->push_back(t);
-      return true;
-    }, &cache.all);
-    cache.stamp.Renew();
-  }
-  return cache.all;
+  static ListOfType<T> list;
+  return list.Get();
 }
 
 template <class T>

@@ -217,6 +217,9 @@ TEST_F(LifecycleTest, LookupsByTypeFollowEveryChangeOfTheScene) {
   auto* child = GameObject::Create("child", &first->transform())->AddComponent<Recorder>("4");
   EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, two, three, child}))
       << "in the order the objects were made";
+  auto* late = first->gameObject().AddComponent<Recorder>("late");  // on an older object
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, late, two, three, child}));
+  DestroyImmediate(late);
   second->SetActive(false);
   child->SetEnabled(false);
   EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first}));
