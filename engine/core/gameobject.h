@@ -237,9 +237,8 @@ class ListOfType final : public TypeList {
   std::vector<T*> all_;
 };
 
-/// Every T on objects in loaded scenes, in creation order (see TypeList). Not thread_local: the
-/// engine is current for the whole process (Engine::Current), and a thread_local made at run
-/// time would slow every other thread_local access of the including file (the cast tables).
+/// Every T on objects in loaded scenes, in creation order (see TypeList). One list per type for
+/// the process, as the current engine is one for the process (Engine::Current).
 template <class T>
 const std::vector<T*>& AllOfType() {
   static ListOfType<T> list;
