@@ -180,12 +180,14 @@ bool AutoplayBot::PickTarget(race::PersonManager& human, eng::Vec3& out) {
       for (race::MoneyPickup* p : eng::FindObjectsOfType<race::MoneyPickup>(true)) pickups_.push_back(p);
       pickupsFoundAt_ = Now();
     }
+    // Asked of every pickup every frame: the cheap tests of the pickup itself go first.
+    const float gateZ = toll->transform().position().z - 0.5f;
     for (auto& ref : pickups_) {
       race::MoneyPickup* p = ref.get();
-      if (!p || !p->isActiveAndEnabled() || !p->collectable() || !p->gameObject().activeInHierarchy()) continue;
+      if (!p || !p->collectable() || !p->isActiveAndEnabled()) continue;
       if (p->FilterId() != human.FilterId && p->FilterId() != -1) continue;
       const eng::Vec3 at = p->transform().position();
-      if (at.z > toll->transform().position().z - 0.5f || at.z < zoneFloor_) continue;
+      if (at.z > gateZ || at.z < zoneFloor_) continue;
       if (zone && p->currentZone() && p->currentZone() != zone) continue;
       if (std::find(ignored_.begin(), ignored_.end(), p) != ignored_.end()) continue;
       const float d = glm::length(Flat(at - me)) + std::fabs(at.z - me.z) * 0.2f;
@@ -312,7 +314,8 @@ void AutoplayBot::Update() {
     stuckRace_ = static_cast<int>(records_.size()) + 1;
   }
   Steer(*human);
-  if (std::getenv("AUTOPLAY_TRACE") && eng::Time::frameCount() % 60 == 0) {
+  static const bool trace = std::getenv("AUTOPLAY_TRACE") != nullptr;
+  if (trace && eng::Time::frameCount() % 60 == 0) {
     race::Toll* t = human->toll();
     const eng::Vec3 p = human->PlayerPosition();
     std::fprintf(stderr, "trace t=%.0f state=%d pos=(%.1f,%.1f) bal=%d toll=%s price=%d open=%d attoll=%d touch=%d\n",

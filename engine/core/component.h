@@ -115,7 +115,8 @@ class Behaviour : public Component {
   friend class Engine;
   bool enabled_ = true;
   uint8_t callbacks_ = kAllCallbacks;
-  int32_t slot_[4] = {-1, -1, -1, -1};  // places in the engine's start, fixed, update and late lists
+  int32_t startSlot_ = -1;  // place in the engine's start list
+  uint64_t seq_ = 0;        // order of registration: the order of the per-frame calls
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not

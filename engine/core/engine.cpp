@@ -40,6 +40,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Application::Configure(config_.persistentDataPath);
   Input::Reset();
   scenes_ = std::make_unique<SceneManager>(*this);
+  // A new engine may sit where an old one was: lookups by type must not trust their lists.
+  detail::TypeList::Forget();
 }
 
 Engine::~Engine() {
@@ -51,7 +53,9 @@ Engine::~Engine() {
     if (!o->transform().parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyTree(r);
   objects_.clear();
-  for (auto& v : lists_) v.clear();
+  detail::TypeList::Forget();
+  startList_.clear();
+  for (auto& v : callLists_) v.clear();
   scenes_.reset();
   while (!services_.empty()) services_.pop_back();
   Input::Reset();
@@ -61,9 +65,9 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *CurrentSlot(); }
 Engine* Engine::TryCurrent() { return CurrentSlot(); }
 
-void Engine::InvokeSafely(const char* what, const std::function<void()>& fn) {
+void Engine::LogEscaped(const char* what) {
   try {
-    fn();
+    throw;
   } catch (const std::exception& e) {
     Log::Error("{}: {}", what, e.what());
   } catch (...) {
@@ -105,10 +109,12 @@ void Engine::AdvanceTime(double realDelta) {
 
 template <class Call>
 void Engine::RunCallbacks(int list, Call call) {
-  std::vector<Behaviour*>& v = lists_[static_cast<size_t>(list)];
-  size_t n = v.size();  // added during the walk: from the next frame
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = v[i];
+  std::vector<Listed>& v = callLists_[static_cast<size_t>(list - 1)];
+  const Walk outer = walk_;
+  // Added during the walk: from the next frame.
+  walk_ = {list - 1, 0, v.size(), nextSeq_};
+  for (; walk_.index < walk_.end; ++walk_.index) {
+    Behaviour* b = v[walk_.index].b;
     if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
     try {
       call(b);
@@ -118,17 +124,18 @@ void Engine::RunCallbacks(int list, Call call) {
       Log::Error("{}: unknown exception", b->TypeName());
     }
   }
+  walk_ = outer;
 }
 
 void Engine::StartPending() {
-  std::vector<Behaviour*>& v = lists_[0];
+  std::vector<Behaviour*>& v = startList_;
   size_t n = v.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = v[i];
     if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
     v[i] = nullptr;
-    b->slot_[0] = -1;
+    b->startSlot_ = -1;
     behavioursDirty_ = true;
     InvokeSafely(b->TypeName(), [b] { b->Start(); });
   }
@@ -136,17 +143,49 @@ void Engine::StartPending() {
 
 void Engine::CompactBehaviourLists() {
   if (!behavioursDirty_) return;
-  for (size_t k = 0; k < lists_.size(); ++k) {
-    auto& v = lists_[k];
-    size_t out = 0;
-    for (Behaviour* b : v) {
-      if (!b) continue;
-      b->slot_[k] = static_cast<int32_t>(out);
-      v[out++] = b;
-    }
-    v.resize(out);
+  size_t out = 0;
+  for (Behaviour* b : startList_) {
+    if (!b) continue;
+    b->startSlot_ = static_cast<int32_t>(out);
+    startList_[out++] = b;
   }
+  startList_.resize(out);
+  for (auto& v : callLists_) std::erase_if(v, [](const Listed& e) { return !e.b; });
   behavioursDirty_ = false;
+}
+
+namespace {
+constexpr Behaviour::Callback kListCallbacks[3] = {Behaviour::kFixedUpdate, Behaviour::kUpdate, Behaviour::kLateUpdate};
+}  // namespace
+
+void Engine::EnterCallLists(Behaviour* b) {
+  for (size_t k = 0; k < callLists_.size(); ++k) {
+    if (!b->Overrides(kListCallbacks[k])) continue;
+    std::vector<Listed>& v = callLists_[k];
+    auto it = std::lower_bound(v.begin(), v.end(), b->seq_, [](const Listed& e, uint64_t s) { return e.seq < s; });
+    const size_t at = static_cast<size_t>(it - v.begin());
+    if (it != v.end() && it->seq == b->seq_) {
+      it->b = b;  // its own hole, or listed already
+      continue;
+    }
+    v.insert(it, Listed{b->seq_, b});
+    if (walk_.list == static_cast<int>(k) && b->seq_ <= walk_.lastSeqBefore) {
+      ++walk_.end;
+      if (at <= walk_.index) ++walk_.index;
+    }
+  }
+}
+
+void Engine::LeaveCallLists(Behaviour* b) {
+  for (size_t k = 0; k < callLists_.size(); ++k) {
+    if (!b->Overrides(kListCallbacks[k])) continue;
+    std::vector<Listed>& v = callLists_[k];
+    auto it = std::lower_bound(v.begin(), v.end(), b->seq_, [](const Listed& e, uint64_t s) { return e.seq < s; });
+    if (it != v.end() && it->seq == b->seq_ && it->b) {
+      it->b = nullptr;
+      behavioursDirty_ = true;
+    }
+  }
 }
 
 void Engine::RunHooks(Phase p) {
@@ -232,6 +271,7 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool active) 
   p->activeSelf_ = active;
   p->scene_ = defaultSceneForNewObjects();
   objects_.push_back(std::move(go));
+  detail::TypeList::Added(this, p->transform_, true);
   if (parent) {
     p->transform_->parent_ = parent;
     parent->children_.push_back(p->transform_);
@@ -243,24 +283,17 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool active) 
 }
 
 void Engine::RegisterBehaviour(Behaviour* b) {
-  auto add = [&](size_t k) {
-    b->slot_[k] = static_cast<int32_t>(lists_[k].size());
-    lists_[k].push_back(b);
-  };
-  // The start list (0) is joined on enable: a behaviour that never gets enabled costs nothing.
-  if (b->callbacks_ & Behaviour::kFixedUpdate) add(1);
-  if (b->callbacks_ & Behaviour::kUpdate) add(2);
-  if (b->callbacks_ & Behaviour::kLateUpdate) add(3);
+  // The lists are joined on enable: a behaviour that is not in use costs no frame anything.
+  b->seq_ = ++nextSeq_;
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
-  for (size_t k = 0; k < lists_.size(); ++k) {
-    if (b->slot_[k] >= 0) {
-      lists_[k][static_cast<size_t>(b->slot_[k])] = nullptr;
-      b->slot_[k] = -1;
-      behavioursDirty_ = true;
-    }
+  if (b->startSlot_ >= 0) {
+    startList_[static_cast<size_t>(b->startSlot_)] = nullptr;
+    b->startSlot_ = -1;
+    behavioursDirty_ = true;
   }
+  LeaveCallLists(b);
 }
 
 void Engine::Activate(Behaviour* b) {
@@ -277,20 +310,23 @@ void Engine::Activate(Behaviour* b) {
   }
   if (b->enabled_ && !b->enableCalled_) {
     b->enableCalled_ = true;
-    // Before OnEnable, which may destroy the behaviour (and so clear the slot again).
-    if (!b->started_ && b->slot_[0] < 0) {
-      b->slot_[0] = static_cast<int32_t>(lists_[0].size());
-      lists_[0].push_back(b);
+    // Before OnEnable, which may destroy the behaviour (and so clear the places again).
+    if (!b->started_ && b->startSlot_ < 0) {
+      b->startSlot_ = static_cast<int32_t>(startList_.size());
+      startList_.push_back(b);
     }
+    EnterCallLists(b);
     InvokeSafely(b->TypeName(), [b] { b->OnEnable(); });
   }
 }
 
-void Engine::LeaveStartList(Behaviour* b) {
-  if (b->slot_[0] < 0) return;
-  lists_[0][static_cast<size_t>(b->slot_[0])] = nullptr;
-  b->slot_[0] = -1;
-  behavioursDirty_ = true;
+void Engine::OutOfUse(Behaviour* b) {
+  if (b->startSlot_ >= 0) {
+    startList_[static_cast<size_t>(b->startSlot_)] = nullptr;
+    b->startSlot_ = -1;
+    behavioursDirty_ = true;
+  }
+  LeaveCallLists(b);
 }
 
 void Engine::EndDeferActivation() {
@@ -348,6 +384,7 @@ void Engine::DestroyNow(Object* o) {
     if (auto* b = ComponentCast<Behaviour>(c)) {
       if (b->enableCalled_) {
         b->enableCalled_ = false;
+        OutOfUse(b);
         InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
       }
       if (b->awoken_) InvokeSafely(b->TypeName(), [b] { b->OnDestroy(); });
@@ -355,6 +392,7 @@ void Engine::DestroyNow(Object* o) {
       UnregisterBehaviour(b);
     }
     c->MarkDestroyed();
+    if (!owner.destroyPending_) detail::TypeList::Going(this, c);
     std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     owner.ComponentsChanged();
   }
@@ -371,11 +409,16 @@ void Engine::DestroyTree(GameObject* go) {
     for (auto it = g->transform().children().rbegin(); it != g->transform().children().rend(); ++it)
       stack.push_back(&(*it)->gameObject());
   }
-  for (GameObject* g : tree) g->destroyPending_ = true;
+  for (GameObject* g : tree) {
+    g->destroyPending_ = true;
+    // Lookups by type skip them from now on.
+    for (auto& c : g->components_) detail::TypeList::Going(this, c.get());
+  }
   for (GameObject* g : tree)
     for (auto& c : g->components_)
       if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->enableCalled_) {
         b->enableCalled_ = false;
+        OutOfUse(b);
         InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
       }
   for (GameObject* g : tree)

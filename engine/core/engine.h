@@ -102,16 +102,26 @@ class Engine {
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   bool suspended() const { return suspended_; }
 
-  /// Runs `fn`, logging an escaping exception as an error with `what` as context.
-  static void InvokeSafely(const char* what, const std::function<void()>& fn);
+  /// Runs `fn`, logging an escaping exception as an error with `what` as context. (A template:
+  /// wrapping every callback of the frame in a std::function cost more than the small ones.)
+  template <class F>
+  static void InvokeSafely(const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (...) {
+      LogEscaped(what);
+    }
+  }
+  /// Logs the exception being handled as an error with `what` as context.
+  static void LogEscaped(const char* what);
 
   // Internal: used by GameObject, Behaviour and the scene manager.
   GameObject* NewObject(std::string name, Transform* parent, bool active);
   void RegisterBehaviour(Behaviour* b);
   void UnregisterBehaviour(Behaviour* b);
   void Activate(Behaviour* b);
-  /// A behaviour going out of use before its Start waits off the start list.
-  void LeaveStartList(Behaviour* b);
+  /// A behaviour going out of use (OnDisable next) leaves the start list and the per-frame lists.
+  void OutOfUse(Behaviour* b);
   void BeginDeferActivation() { ++deferDepth_; }
   void EndDeferActivation();
   void QueueDestroy(Object* o, float delay);
@@ -130,6 +140,8 @@ class Engine {
   template <class Call>
   void RunCallbacks(int list, Call call);
   void CompactBehaviourLists();
+  void EnterCallLists(Behaviour* b);
+  void LeaveCallLists(Behaviour* b);
 
   struct Hook {
     HookId id;
@@ -146,8 +158,25 @@ class Engine {
   // Services go after objects: they are declared first so they are destroyed last.
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // 0: waiting for Start; 1, 2, 3: those overriding FixedUpdate, Update, LateUpdate.
-  std::array<std::vector<Behaviour*>, 4> lists_;
+  // Behaviours waiting for Start.
+  std::vector<Behaviour*> startList_;
+  // Per callback (FixedUpdate, Update, LateUpdate): the behaviours in use that override it, in
+  // the order they were registered. Only those in use are listed, so a frame does not touch the
+  // many that sit on inactive objects; a removal leaves a hole (b null, seq kept) until the
+  // frame's end, and one coming back into use takes its place again by seq.
+  struct Listed {
+    uint64_t seq;
+    Behaviour* b;
+  };
+  std::array<std::vector<Listed>, 3> callLists_;
+  // The walk in progress: an entry put back at or before `index` shifts it; one registered
+  // before the walk began is still called in it if it comes after `index`, as if it had stayed.
+  struct Walk {
+    int list = -1;
+    size_t index = 0, end = 0;
+    uint64_t lastSeqBefore = 0;
+  } walk_;
+  uint64_t nextSeq_ = 0;
   bool behavioursDirty_ = false;
   std::vector<ObjectRef<Behaviour>> deferred_;
   int deferDepth_ = 0;

@@ -64,6 +64,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   p->gameObject_ = this;
   components_.push_back(std::move(c));
   ComponentsChanged();
+  if (!destroyPending_) detail::TypeList::Added(engine_, p, engine_->objects().back().get() == this);
   if (auto* b = ComponentCast<Behaviour>(p)) {
     engine_->RegisterBehaviour(b);
     if (activeInHierarchy_) engine_->Activate(b);
@@ -98,7 +99,7 @@ void GameObject::RefreshActive(bool parentActive) {
         engine_->routines().StopAll(b);
         if (b->enableCalled_) {
           b->enableCalled_ = false;
-          engine_->LeaveStartList(b);
+          engine_->OutOfUse(b);
           Engine::InvokeSafely(b->TypeName(), [b] { b->OnDisable(); });
         }
       }
@@ -123,7 +124,7 @@ void Behaviour::SetEnabled(bool enabled) {
     gameObject_->engine_->Activate(this);
   } else if (enableCalled_) {
     enableCalled_ = false;
-    gameObject_->engine_->LeaveStartList(this);
+    gameObject_->engine_->OutOfUse(this);
     Engine::InvokeSafely(TypeName(), [this] { OnDisable(); });
   }
 }
@@ -159,6 +160,60 @@ void DontDestroyOnLoad(GameObject* object) {
 
 std::vector<Component*> AllComponentsRaw(bool includeInactive) {
   return Engine::Current().AllComponents(includeInactive);
+}
+
+namespace {
+// Every list of the lookups by type.
+detail::TypeList* typeLists = nullptr;
+}  // namespace
+
+detail::TypeList::TypeList() : next_(typeLists) { typeLists = this; }
+
+detail::TypeList::~TypeList() {
+  for (TypeList** p = &typeLists; *p; p = &(*p)->next_)
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
+}
+
+void detail::TypeList::Refresh() {
+  const void* engine = Engine::TryCurrent();
+  if (built_ && engine_ == engine) return;
+  Clear();
+  VisitComponents(true, [](Component* c, void* self) {
+    static_cast<TypeList*>(self)->Append(c);
+    return true;
+  }, this);
+  engine_ = engine;
+  built_ = true;
+}
+
+void detail::TypeList::Added(const void* engine, Component* c, bool last) {
+  for (TypeList* l = typeLists; l; l = l->next_) {
+    if (!l->built_) continue;
+    if (l->engine_ != engine) {
+      l->built_ = false;
+    } else if (last) {
+      l->Append(c);
+    } else if (l->Append(c)) {
+      l->built_ = false;  // its place is inside the list, not at its end: walk again
+    }
+  }
+}
+
+void detail::TypeList::Going(const void* engine, Component* c) {
+  for (TypeList* l = typeLists; l; l = l->next_) {
+    if (!l->built_) continue;
+    if (l->engine_ != engine)
+      l->built_ = false;
+    else
+      l->Remove(c);
+  }
+}
+
+void detail::TypeList::Forget() {
+  for (TypeList* l = typeLists; l; l = l->next_) l->built_ = false;
 }
 
 void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context) {

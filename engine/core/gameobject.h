@@ -184,43 +184,92 @@ void VisitComponents(bool includeInactive, ComponentVisitor visit, void* context
 /// Every component on objects in loaded scenes, in creation order.
 std::vector<Component*> AllComponentsRaw(bool includeInactive);
 
+namespace detail {
+/// The per-type list behind FindObjectsOfType: every T on objects in loaded scenes (active or
+/// not, not being destroyed) in creation order. Walked once, then kept up to date as components
+/// come and go: one added behind everything else is appended, one going is taken out; anything
+/// else (an engine made or destroyed, a component added to an older object) has it walked again.
+class TypeList {
+ public:
+  TypeList();
+  virtual ~TypeList();
+  TypeList(const TypeList&) = delete;
+  TypeList& operator=(const TypeList&) = delete;
+  /// Internal: `c` was added to an object of `engine`; `last` when nothing comes after it in the
+  /// walk over the engine's objects.
+  static void Added(const void* engine, Component* c, bool last);
+  /// Internal: `c` (or its object) is being destroyed.
+  static void Going(const void* engine, Component* c);
+  /// Internal: an engine is made or destroyed.
+  static void Forget();
+
+ protected:
+  /// Walks every component again unless the list is up to date for the current engine.
+  void Refresh();
+  virtual void Clear() = 0;
+  /// Appends `c` if it is a T; says whether it is one.
+  virtual bool Append(Component* c) = 0;
+  /// Takes `c` out if it is listed.
+  virtual void Remove(Component* c) = 0;
+
+ private:
+  const void* engine_ = nullptr;
+  bool built_ = false;
+  TypeList* next_ = nullptr;
+};
+
+template <class T>
+class ListOfType final : public TypeList {
+ public:
+  const std::vector<T*>& Get() {
+    Refresh();
+    return all_;
+  }
+
+ private:
+  void Clear() override { all_.clear(); }
+  bool Append(Component* c) override {
+    T* t = ComponentCast<T>(c);
+    if (t) all_.push_back(t);
+    return t != nullptr;
+  }
+  void Remove(Component* c) override {
+    if (T* t = ComponentCast<T>(c)) std::erase(all_, t);
+  }
+  std::vector<T*> all_;
+};
+
+/// Every T on objects in loaded scenes, in creation order (see TypeList). One list per type for
+/// the process, as the current engine is one for the process (Engine::Current).
+template <class T>
+const std::vector<T*>& AllOfType() {
+  static ListOfType<T> list;
+  return list.Get();
+}
+
+template <class T>
+bool FoundWhenActiveOnly(const T* t) {
+  if (!t->gameObject().activeInHierarchy()) return false;
+  if constexpr (std::is_base_of_v<Behaviour, T>) return t->enabled();
+  return true;
+}
+}  // namespace detail
+
 /// The first component of type T in loaded scenes (enabled and active unless includeInactive).
-/// A walk over every component: cache the answer rather than asking every frame.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  struct Ctx {
-    T* found;
-    bool includeInactive;
-  } ctx{nullptr, includeInactive};
-  VisitComponents(includeInactive, [](Component* c, void* p) {
-    auto& x = *static_cast<Ctx*>(p);
-    auto* t = ComponentCast<T>(c);
-    if (!t) return true;
-    if constexpr (std::is_base_of_v<Behaviour, T>) {
-      if (!x.includeInactive && !t->enabled()) return true;
-    }
-    x.found = t;
-    return false;
-  }, &ctx);
-  return ctx.found;
+  for (T* t : detail::AllOfType<T>())
+    if (includeInactive || detail::FoundWhenActiveOnly(t)) return t;
+  return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  struct Ctx {
-    std::vector<T*> out;
-    bool includeInactive;
-  } ctx{{}, includeInactive};
-  VisitComponents(includeInactive, [](Component* c, void* p) {
-    auto& x = *static_cast<Ctx*>(p);
-    if (auto* t = ComponentCast<T>(c)) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!x.includeInactive && !t->enabled()) return true;
-      }
-      x.out.push_back(t);
-    }
-    return true;
-  }, &ctx);
-  return std::move(ctx.out);
+  const std::vector<T*>& all = detail::AllOfType<T>();
+  if (includeInactive) return all;
+  std::vector<T*> out;
+  for (T* t : all)
+    if (detail::FoundWhenActiveOnly(t)) out.push_back(t);
+  return out;
 }
 
 }  // namespace eng

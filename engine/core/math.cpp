@@ -79,8 +79,12 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 // The product AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), written out.
 Quat Euler(float x, float y, float z) {
   const float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
-  const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
-  const float cz = std::cos(hz), sz = std::sin(hz);
+  // Most rotations turn about one axis: a zero angle needs no sine and cosine (cos(±0) is 1 and
+  // sin(±0) is ±0 exactly, so the result is the same to the bit).
+  auto cosOf = [](float h) { return h == 0.0f ? 1.0f : std::cos(h); };
+  auto sinOf = [](float h) { return h == 0.0f ? h : std::sin(h); };
+  const float cx = cosOf(hx), sx = sinOf(hx), cy = cosOf(hy), sy = sinOf(hy);
+  const float cz = cosOf(hz), sz = sinOf(hz);
   return Quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
               cy * cx * sz - sy * sx * cz);
 }

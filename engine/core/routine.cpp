@@ -11,7 +11,8 @@ namespace eng {
 /// One started routine. Shared by the scheduler and weakly by handles.
 struct RoutineState {
   Routine::Handle handle;
-  std::weak_ptr<detail::Lifetime> ownerLife;
+  // Held strongly: the tick asks it every frame, and a lifetime outlives its object by design.
+  std::shared_ptr<detail::Lifetime> ownerLife;
   const Behaviour* owner = nullptr;
   RoutineStatus status = RoutineStatus::Running;
   RoutineState* parent = nullptr;  // waiting for this one to finish
@@ -217,16 +218,22 @@ void RoutineScheduler::Tick() {
   ++ticking_;
   size_t n = routines_.size();
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-    std::shared_ptr<RoutineState> s = routines_[i];
+    // The list only shrinks after the walk (see StopEverything), so the state outlives this step
+    // without a reference of our own.
+    RoutineState* s = routines_[i].get();
     if (s->status != RoutineStatus::Running) continue;
-    auto life = s->ownerLife.lock();
-    if (s->owner && (!life || !life->target)) {
+    if (s->owner && !s->ownerLife->target) {
       Stop(*s);
       continue;
     }
-    if (s->handle.promise().wait.kind == detail::Wait::Kind::Child) continue;  // resumed by the child
+    const detail::Wait& wait = s->handle.promise().wait;
+    if (wait.kind == detail::Wait::Kind::Child) continue;  // resumed by the child
     bool over = false;
-    Engine::InvokeSafely("routine wait condition", [&] { over = WaitOver(s->handle.promise().wait); });
+    // Only a condition of the routine's own can throw.
+    if (wait.kind == detail::Wait::Kind::Until)
+      Engine::InvokeSafely("routine wait condition", [&] { over = WaitOver(wait); });
+    else
+      over = WaitOver(wait);
     if (over) Resume(*s);
   }
   --ticking_;
@@ -246,7 +253,8 @@ void RoutineScheduler::StopEverything() {
     auto s = routines_[i];
     if (s->status == RoutineStatus::Running) Stop(*s);
   }
-  routines_.clear();
+  // During a walk the stopped ones go when it ends.
+  if (ticking_ == 0) routines_.clear();
 }
 
 int RoutineScheduler::RunningCount() const {

@@ -114,6 +114,7 @@ void Animator::BuildTables(const std::shared_ptr<AnimatorController>& ctrl) {
   std::string current = nameOf(current_), previous = nameOf(previous_);
 
   values_ = std::move(values);
+  ++valuesVersion_;
   states_.assign(c.states().size(), BoundState{});
   conditions_.clear();
   transitions_.clear();
@@ -179,31 +180,31 @@ float* Animator::Param(const std::string& n, AnimatorParameterType type, bool wa
 }
 
 void Animator::SetTrigger(const std::string& n) {
-  if (float* v = Param(n, AnimatorParameterType::Trigger, true)) *v = 1;
+  if (float* v = Param(n, AnimatorParameterType::Trigger, true)) Write(*v, 1);
 }
 void Animator::ResetTrigger(const std::string& n) {
-  if (float* v = Param(n, AnimatorParameterType::Trigger, true)) *v = 0;
+  if (float* v = Param(n, AnimatorParameterType::Trigger, true)) Write(*v, 0);
 }
 bool Animator::IsTriggerSet(const std::string& n) const {
   float* v = Param(n, AnimatorParameterType::Trigger, false);
   return v && *v != 0;
 }
 void Animator::SetBool(const std::string& n, bool b) {
-  if (float* v = Param(n, AnimatorParameterType::Bool, true)) *v = b ? 1.0f : 0.0f;
+  if (float* v = Param(n, AnimatorParameterType::Bool, true)) Write(*v, b ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(const std::string& n) const {
   float* v = Param(n, AnimatorParameterType::Bool, true);
   return v && *v != 0;
 }
 void Animator::SetInteger(const std::string& n, int i) {
-  if (float* v = Param(n, AnimatorParameterType::Int, true)) *v = static_cast<float>(i);
+  if (float* v = Param(n, AnimatorParameterType::Int, true)) Write(*v, static_cast<float>(i));
 }
 int Animator::GetInteger(const std::string& n) const {
   float* v = Param(n, AnimatorParameterType::Int, true);
   return v ? static_cast<int>(*v) : 0;
 }
 void Animator::SetFloat(const std::string& n, float f) {
-  if (float* v = Param(n, AnimatorParameterType::Float, true)) *v = f;
+  if (float* v = Param(n, AnimatorParameterType::Float, true)) Write(*v, f);
 }
 float Animator::GetFloat(const std::string& n) const {
   float* v = Param(n, AnimatorParameterType::Float, true);
@@ -275,21 +276,31 @@ bool Animator::CheckTransitions() {
   auto fire = [&](const BoundTransition& b) {
     for (int k = 0; k < b.conditionCount; ++k) {
       const BoundCondition& cond = conditions_[static_cast<size_t>(b.firstCondition + k)];
-      if (cond.trigger) values_[static_cast<size_t>(cond.param)] = 0;
+      if (cond.trigger) Write(values_[static_cast<size_t>(cond.param)], 0);
     }
     Enter(b.to, b.duration);
   };
+  // Nothing fired last time, and neither the parameters nor the state changed since: nothing
+  // fires now either, unless a candidate waits for an exit time (which moves every frame).
+  if (quiet_.valuesVersion == valuesVersion_ && quiet_.state == current_ && !quiet_.needsTime) return false;
   // Any-state transitions first, then those leaving the current state, in the order added.
   for (size_t i = 0; i < anyTransitions_; ++i) {
     const BoundTransition& b = transitions_[i];
     if (b.to == current_ && !b.canTransitionToSelf) continue;
     if (!passes(b)) continue;
+    quiet_.valuesVersion = kNoVersion;
     fire(b);
     return true;
   }
+  quiet_.valuesVersion = valuesVersion_;
+  quiet_.state = current_;
+  quiet_.needsTime = false;
+  for (size_t i = 0; i < anyTransitions_; ++i) quiet_.needsTime = quiet_.needsTime || transitions_[i].hasExitTime;
   if (current_ < 0 || static_cast<size_t>(current_) + 1 >= fromFirst_.size()) return false;
   for (size_t i = fromFirst_[static_cast<size_t>(current_)]; i < fromFirst_[static_cast<size_t>(current_) + 1]; ++i) {
+    quiet_.needsTime = quiet_.needsTime || transitions_[i].hasExitTime;
     if (!passes(transitions_[i])) continue;
+    quiet_.valuesVersion = kNoVersion;
     fire(transitions_[i]);
     return true;
   }

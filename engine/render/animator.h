@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,20 @@ class Animator final : public Behaviour {
   std::vector<BoundTransition> transitions_;  // any-state ones, then grouped by source state
   size_t anyTransitions_ = 0;
   std::vector<size_t> fromFirst_;  // per state: where its transitions start (and one past the last)
+
+  // Counts changes of values_; with the state it tells that a check of the transitions that
+  // fired nothing would fire nothing again.
+  static constexpr uint64_t kNoVersion = UINT64_MAX;
+  uint64_t valuesVersion_ = 0;
+  struct {
+    uint64_t valuesVersion = kNoVersion;
+    int state = -1;
+    bool needsTime = true;
+  } quiet_;
+  void Write(float& slot, float v) {
+    if (!(slot == v)) ++valuesVersion_;
+    slot = v;
+  }
 
   int current_ = -1, previous_ = -1;
   float time_ = 0, previousTime_ = 0;

@@ -14,6 +14,9 @@
 #include "race/money/toll.h"
 #include "race/physics_layers.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace race {
 
 RACE_COMPONENT_DEFINE(AiController)
@@ -48,25 +51,49 @@ void AiController::OnZoneTrigger(Zone* zone, PersonManager* player) {
 
 // [SECTION] choosing a target
 
+namespace {
+// Only the layers a pickup's colliders sit on.
+constexpr uint32_t kPickupLayers = (1u << Layers::Triggers) | (1u << Layers::Pickups);
+
+// Whether the physics' sphere query would report `c` for the sphere around `here`: an enabled
+// sphere on a pickup layer whose scaled sphere touches it (as the physics sizes it). Two spheres
+// are a distance test; asking the physics world costs a broadphase walk and a narrowphase per
+// collider in reach.
+bool SphereTouches(const eng::SphereCollider* c, const eng::Vec3& here, float radius, bool triggers) {
+  if (!c || !c->isActiveAndEnabled() || (c->isTrigger() && !triggers)) return false;
+  const int layer = c->gameObject().layer();
+  if (layer < 0 || layer >= 32 || ((kPickupLayers >> layer) & 1u) == 0) return false;
+  const eng::Transform& t = c->transform();
+  const eng::Vec3 scale = glm::abs(t.lossyScale());
+  const float own = std::max(1e-4f, c->radius() * std::max({scale.x, scale.y, scale.z}));
+  return glm::length(t.TransformPoint(c->center()) - here) <= std::max(radius, 1e-4f) + own;
+}
+}  // namespace
+
 MoneyPickup* AiController::NearestPickup() const {
   const eng::Vec3 here = transform().position();
   const int mine = Manager ? Manager->FilterId : 0;
+  const bool triggers = eng::Physics::queriesHitTriggers();
   MoneyPickup* best = nullptr;
   float bestDistance = 0.0f;
-  // Only the layers a pickup's colliders sit on: the ground, walls and ramps under the sphere
-  // cost the query most of its time and never hold a pickup.
-  constexpr int kPickupLayers = (1 << Layers::Triggers) | (1 << Layers::Pickups);
-  for (eng::Collider* c : eng::Physics::OverlapSphere(here, _searchRadius, kPickupLayers)) {
-    auto* pickup = c ? c->GetComponentInParent<MoneyPickup>() : nullptr;
-    if (!pickup) continue;
+  uint64_t bestFirstCollider = 0;
+  // The pickups whose trigger or solid sphere lies within the search radius. Among equal
+  // distances the one with the earliest made collider stays, as a sphere query would list it.
+  for (MoneyPickup* pickup : eng::FindObjectsOfType<MoneyPickup>(true)) {
     const int id = pickup->FilterId();
     if (id != mine && id != -1) continue;
-    if (!Reachable(pickup->transform().position())) continue;
-    const float d = eng::SqrMagnitude(pickup->transform().position() - here);
-    // Strictly nearer only: among equal distances the first found stays.
-    if (!best || d < bestDistance) {
+    if (!pickup->gameObject().activeInHierarchy()) continue;
+    uint64_t firstCollider = UINT64_MAX;
+    for (const eng::SphereCollider* c : {pickup->SphereTrigger.get(), pickup->SolidSphere.get()})
+      if (SphereTouches(c, here, _searchRadius, triggers)) firstCollider = std::min(firstCollider, c->GetInstanceID());
+    if (firstCollider == UINT64_MAX) continue;
+    const eng::Vec3 at = pickup->transform().position();
+    if (!Reachable(at)) continue;
+    const float d = eng::SqrMagnitude(at - here);
+    if (!best || d < bestDistance || (d == bestDistance && firstCollider < bestFirstCollider)) {
       best = pickup;
       bestDistance = d;
+      bestFirstCollider = firstCollider;
     }
   }
   return best;

@@ -135,9 +135,10 @@ void MoneyPickup::Reset() {
 }
 
 void MoneyPickup::Update() {
-  if (!BobbingTransform) return;
-  // Only looks: nothing to do for a pickup no camera drew last frame.
+  // Only looks: nothing to do for a pickup no camera drew last frame (most of them, every
+  // frame, so this is asked first).
   if (Renderer && !Renderer->isVisible()) return;
+  if (!BobbingTransform) return;
   eng::Transform& t = BobbingTransform->transform();
   t.SetLocalPositionAndRotation(eng::Vec3(0, std::sin(eng::Time::time() * a) * c, 0),
                                 t.localRotation() * eng::Euler(0, 30.0f * b * eng::Time::deltaTime(), 0));

@@ -1,5 +1,7 @@
 #include "test_engine.h"
 
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,11 @@ class Recorder : public Behaviour {
   void Update() override { Rec("Update"); }
   void LateUpdate() override { Rec("LateUpdate"); }
   void OnDisable() override { Rec("OnDisable"); }
-  void OnDestroy() override { Rec("OnDestroy"); }
+  void OnDestroy() override {
+    Rec("OnDestroy");
+    if (onDestroy) onDestroy();
+  }
+  std::function<void()> onDestroy;
 
  private:
   void Rec(const char* what) {
@@ -200,6 +206,89 @@ TEST_F(LifecycleTest, FindsComponentsInSceneParentsAndChildren) {
   EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
+}
+
+TEST_F(LifecycleTest, LookupsByTypeFollowEveryChangeOfTheScene) {
+  auto* first = GameObject::Create("first")->AddComponent<Recorder>("1");
+  GameObject* second = GameObject::Create("second");
+  auto* two = second->AddComponent<Recorder>("2");
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, two}));
+  auto* three = second->AddComponent<Recorder>("3");
+  auto* child = GameObject::Create("child", &first->transform())->AddComponent<Recorder>("4");
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, two, three, child}))
+      << "in the order the objects were made";
+  auto* late = first->gameObject().AddComponent<Recorder>("late");  // on an older object
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first, late, two, three, child}));
+  DestroyImmediate(late);
+  second->SetActive(false);
+  child->SetEnabled(false);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{first}));
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{first, two, three, child}));
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), first);
+  DestroyImmediate(three);
+  Destroy(&first->gameObject());
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 3u) << "a queued Destroy waits for the frame's end";
+  // While its tree is being destroyed an object is no longer found, from its own callbacks too.
+  size_t seenWhileGoing = 99;
+  first->onDestroy = [&] { seenWhileGoing = FindObjectsOfType<Recorder>(true).size(); };
+  engine().RunFrames(1);
+  EXPECT_EQ(seenWhileGoing, 1u);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{two}));
+  // A new engine, even where the old one was, starts with nothing to find.
+  Restart();
+  EXPECT_TRUE(FindObjectsOfType<Recorder>(true).empty());
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, UpdatesRunInTheOrderOfAddingWhateverWasSwitchedOffAndOnMidFrame) {
+  class Switcher : public Behaviour {
+    ENGINE_COMPONENT(Switcher)
+   public:
+    std::function<void()> act;
+    void Update() override {
+      if (gCalls) gCalls->push_back("s:Update");
+      if (act) std::exchange(act, nullptr)();
+    }
+  };
+  auto* one = GameObject::Create("1")->AddComponent<Recorder>("1");
+  auto* switcher = GameObject::Create("s")->AddComponent<Switcher>();
+  auto* three = GameObject::Create("3")->AddComponent<Recorder>("3");
+  auto* four = GameObject::Create("4")->AddComponent<Recorder>("4");
+  engine().RunFrames(1);  // all started
+  auto updates = [&] {
+    std::vector<std::string> out;
+    for (auto& c : calls)
+      if (c.ends_with(":Update")) out.push_back(c);
+    calls.clear();
+    return out;
+  };
+  one->SetEnabled(false);
+  three->gameObject().SetActive(false);
+  calls.clear();
+  // Switched on from an earlier Update: a later one runs in the same frame, an earlier one
+  // from the next.
+  switcher->act = [&] {
+    three->gameObject().SetActive(true);
+    one->SetEnabled(true);
+  };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"s:Update", "3:Update", "4:Update"}));
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "3:Update", "4:Update"}));
+  // Off and on again in one frame, or off for a frame: each keeps its place.
+  switcher->act = [&] {
+    four->SetEnabled(false);
+    four->SetEnabled(true);
+    one->gameObject().SetActive(false);
+  };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "3:Update", "4:Update"}));
+  one->gameObject().SetActive(true);
+  auto* five = GameObject::Create("5")->AddComponent<Recorder>("5");
+  switcher->act = [&] { DestroyImmediate(three); };
+  engine().RunFrames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"1:Update", "s:Update", "4:Update", "5:Update"}));
+  EXPECT_EQ(five->enabled(), true);
 }
 
 TEST_F(LifecycleTest, StartRunsBeforeTheFirstUpdateOfAComponentAddedMidFrame) {

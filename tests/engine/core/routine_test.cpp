@@ -204,3 +204,24 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndStopAllFromInside) {
   engine().RunFrames(3);
   EXPECT_EQ(host->log, (std::vector<std::string>{"a", "b"}));
 }
+
+TEST_F(RoutineTest, StoppingEverythingFromInsideARoutineEndsTheWalkSafely) {
+  bool destroyed = false;
+  auto stopper = [](Host& h) -> Routine {
+    co_await NextFrame();
+    h.log.push_back("stop all");
+    Engine::Current().routines().StopEverything();
+    h.log.push_back("after");  // runs on to the next wait, then the routine is gone
+    co_await NextFrame();
+    h.log.push_back("never");
+  };
+  host->StartRoutine(stopper(*host));
+  host->StartRoutine(Forever(*host, &destroyed));
+  engine().RunFrames(3);
+  EXPECT_EQ(host->log, (std::vector<std::string>{"tick", "stop all", "after"}));
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(engine().routines().RunningCount(), 0);
+  host->StartRoutine(Frames(*host));
+  engine().RunFrames(1);
+  EXPECT_EQ(host->log.back(), "f1") << "routines started afterwards run as usual";
+}

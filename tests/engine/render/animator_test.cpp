@@ -112,6 +112,22 @@ TEST_F(AnimatorTest, BoolHoldsItsStateWhileSet) {
   EXPECT_EQ(anim->GetInteger("Speed"), 7);
 }
 
+TEST_F(AnimatorTest, QuietFramesAreForgottenWhenTheStateOrTheControllerChanges) {
+  engine->RunFrames(3);  // nothing to fire: later frames skip the check until something changes
+  anim->Play("Sit");     // "Seated" is off: the way back holds at once
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Idle"));
+  engine->RunFrames(3);
+  AnimatorTransition toWalk;
+  toWalk.from = "Idle";
+  toWalk.to = "Walk";
+  toWalk.conditions = {{AnimatorConditionMode::Greater, "Speed", 2}};  // 3 already
+  toWalk.duration = 0;
+  anim->runtimeAnimatorController->AddTransition(toWalk);
+  engine->RunFrames(1);
+  EXPECT_TRUE(anim->IsInState("Walk")) << "a transition added to the controller is checked";
+}
+
 TEST_F(AnimatorTest, UnknownParameterWarnsAndChangesNothing) {
   LogCapture log;
   anim->SetTrigger("Fly");

@@ -8,6 +8,10 @@
 
 #include "../race_scene_fixture.h"
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 using race::AiController;
 using race::PersonManager;
 using Target = race::AiController::TargetType;
@@ -118,6 +122,57 @@ TEST_F(AiTest, OnlyOwnAndNeutralPickupsInsideTheRadiusAreChosenNearestFirst) {
   EXPECT_EQ(ai->NearestPickup(), nullptr) << "the other colour's pickup is never taken";
   ai->SetTarget();
   EXPECT_EQ(ai->currentTargetType(), Target::None);
+}
+
+// The search measures sphere against sphere instead of asking the physics world: it must pick
+// what the world's sphere query of the pickup layers would have listed, down to the edge of the
+// radius, scaled and half-grown pickups, switched-off colliders and ties.
+TEST_F(AiTest, TheSearchFindsWhatASphereQueryOfThePickupLayersFinds) {
+  AddGate(1, 500, eng::Vec3(0, 0, 60));
+  PersonManager* pm;
+  AiController* ai = Opponent(pm, 1);
+  const eng::Vec3 here = ai->transform().position();
+  auto byQuery = [&]() -> race::MoneyPickup* {
+    race::MoneyPickup* best = nullptr;
+    float bestD = 0;
+    constexpr int kLayers = (1 << race::Layers::Triggers) | (1 << race::Layers::Pickups);
+    for (eng::Collider* c : eng::Physics::OverlapSphere(here, ai->_searchRadius, kLayers)) {
+      auto* p = c->GetComponentInParent<race::MoneyPickup>();
+      if (!p || (p->FilterId() != 1 && p->FilterId() != -1)) continue;
+      const eng::Vec3 at = p->transform().position();
+      if (at.y - here.y > AiController::kReachAbove) continue;
+      const float d = eng::SqrMagnitude(at - here);
+      if (!best || d < bestD) best = p, bestD = d;
+    }
+    return best;
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<race::MoneyPickup*> made;
+    for (int i = 0; i < 12; ++i) {
+      // Around the edge of the radius (20 plus the trigger's own 0.5), some at the same spot.
+      const float dist = i % 5 == 4 ? 20.5f : 18.0f + 4.0f * unit(rng);
+      const float a = 6.2831853f * unit(rng);
+      const eng::Vec3 at = i % 6 == 5 && !made.empty() ? made.back()->transform().position()
+                                                      : here + eng::Vec3(std::cos(a) * dist, 0.0f, std::sin(a) * dist);
+      race::MoneyPickup* p = Pickup(i % 4 == 3 ? -1 : 1, at);
+      p->SphereTrigger->SetRadius(0.5f + unit(rng));
+      p->transform().SetLocalScale(eng::Vec3(unit(rng) < 0.3f ? 0.0f : 0.25f + unit(rng)));
+      auto* solid = eng::GameObject::Create("Solid", &p->transform());
+      solid->SetLayer(race::Layers::Pickups);
+      p->SolidSphere = solid->AddComponent<eng::SphereCollider>();
+      p->SolidSphere->SetRadius(2.0f);
+      if (i % 7 == 2) p->SphereTrigger->SetEnabled(false);
+      if (i % 9 == 4) p->Activate(false);
+      made.push_back(p);
+    }
+    eng::Physics::SetQueriesHitTriggers(round % 5 != 4);
+    const race::MoneyPickup* expected = byQuery();
+    EXPECT_EQ(ai->NearestPickup(), expected) << "round " << round;
+    for (race::MoneyPickup* p : made) eng::DestroyImmediate(&p->gameObject());
+  }
+  eng::Physics::SetQueriesHitTriggers(true);
 }
 
 TEST_F(AiTest, OnlyMoneyOnItsOwnSideOfItsClosedGateIsWithinReach) {
