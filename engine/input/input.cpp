@@ -45,6 +45,7 @@ struct State {
   std::deque<Event> queue;
   bool touchSupported = false;
   int primaryFinger = -1;
+  const void* textEntryOwner = nullptr;
 };
 State& S() {
   static State s;
@@ -52,11 +53,25 @@ State& S() {
 }
 
 int K(KeyCode k) { return static_cast<int>(k); }
+
+bool TypesText(KeyCode k) {
+  return (k >= KeyCode::A && k <= KeyCode::Alpha9) || k == KeyCode::Space || k == KeyCode::Return ||
+         k == KeyCode::Backspace || k == KeyCode::Plus || k == KeyCode::Minus || k == KeyCode::Period ||
+         k == KeyCode::Comma;
+}
+// A key a text field has taken this frame reads as up for the game.
+bool Taken(KeyCode k) { return S().textEntryOwner && TypesText(k); }
 }  // namespace
 
-bool GetKey(KeyCode k) { return S().held[K(k)]; }
-bool GetKeyDown(KeyCode k) { return S().down[K(k)]; }
-bool GetKeyUp(KeyCode k) { return S().up[K(k)]; }
+bool GetKey(KeyCode k) { return !Taken(k) && S().held[K(k)]; }
+bool GetKeyDown(KeyCode k) { return !Taken(k) && S().down[K(k)]; }
+bool GetKeyUp(KeyCode k) { return !Taken(k) && S().up[K(k)]; }
+void SetTextEntryOwner(const void* owner) { S().textEntryOwner = owner; }
+void ReleaseTextEntry(const void* owner) {
+  if (S().textEntryOwner == owner) S().textEntryOwner = nullptr;
+}
+bool textEntryActive() { return S().textEntryOwner != nullptr; }
+bool GetTextEntryKeyDown(KeyCode k) { return S().down[K(k)]; }
 bool anyKeyDown() {
   auto& s = S();
   return std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; }) || s.bDown[0] || s.bDown[1] || s.bDown[2];

@@ -52,6 +52,16 @@ const Touch& GetTouch(int index);
 const std::vector<Touch>& touches();
 /// Text typed this frame (UTF-8).
 const std::string& inputString();
+
+// [SECTION] text entry
+// While a text field has the keyboard, the keys that type (letters, digits, space, punctuation,
+// Backspace, Return) read as up for everyone else, so typing "c" into a field does not also
+// press the game's C. The field itself reads them with GetTextEntryKeyDown.
+void SetTextEntryOwner(const void* owner);
+/// Gives the keyboard back, when `owner` still holds it.
+void ReleaseTextEntry(const void* owner);
+bool textEntryActive();
+bool GetTextEntryKeyDown(KeyCode key);
 bool touchSupported();
 
 // [SECTION] feeding events (backends and tests)

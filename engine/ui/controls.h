@@ -107,6 +107,8 @@ class InputField : public Selectable, public IPointerClickHandler, public IDesel
   void OnDeselect() override;
   void Update() override;
   void Start() override;
+  void OnDisable() override;
+  ~InputField() override;
 
   /// Whether `c` may be appended to `current` under the content type.
   static bool Accepts(ContentType type, const std::string& current, uint32_t c);

@@ -58,6 +58,7 @@ void InputField::SetText(const std::string& t) {
 void InputField::ActivateInputField() {
   if (!IsInteractable()) return;
   focused_ = true;
+  Input::SetTextEntryOwner(this);
   caretTime_ = 0;
   Refresh();
 }
@@ -65,9 +66,22 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  Input::ReleaseTextEntry(this);
   Refresh();
   onEndEdit.Raise(text_);
 }
+
+void InputField::OnDisable() {
+  // A field hidden or destroyed while typing gives the keyboard back to the game.
+  if (focused_) {
+    focused_ = false;
+    Input::ReleaseTextEntry(this);
+    Refresh();
+  }
+  Selectable::OnDisable();
+}
+
+InputField::~InputField() { Input::ReleaseTextEntry(this); }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 void InputField::OnSelect() {}
@@ -82,7 +96,7 @@ void InputField::Update() {
   }
   caretTime_ += Time::unscaledDeltaTime();
   bool changed = false;
-  if (Input::GetKeyDown(KeyCode::Backspace) && !text_.empty()) {
+  if (Input::GetTextEntryKeyDown(KeyCode::Backspace) && !text_.empty()) {
     PopUtf8(text_);
     changed = true;
   }
@@ -98,7 +112,7 @@ void InputField::Update() {
     Refresh();
     onValueChanged.Raise(text_);
   }
-  if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
+  if (Input::GetTextEntryKeyDown(KeyCode::Return)) DeactivateInputField();
   else Refresh();
 }
 

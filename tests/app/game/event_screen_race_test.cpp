@@ -12,6 +12,7 @@
 #include "eventkit/config/vyk_publishing_config.h"
 #include "eventkit/device/device.h"
 #include "eventkit/kit_fixture.h"
+#include "race/actors/human_controller.h"
 #include "race/flow/game_event_manager.h"
 #include "race/flow/session_info.h"
 #include "template/frame/core_game_manager.h"
@@ -129,10 +130,23 @@ TEST_F(EventScreenRaceTest, ThePlayTesterSendsEventsFromTheAdminButtonToARunning
   Tap(&screen->_menuNameInput->transform());
   ASSERT_TRUE(screen->_menuNameInput->isFocused());
   while (!screen->_menuNameInput->text().empty()) Key(eng::KeyCode::Backspace);
-  eng::Input::QueueText("race_shop");
-  engine_->RunFrames(1);
+  // Typed as a keyboard does, a key press with its text: the race's own keys (C sends the
+  // human ahead, S and A are money cheats) must not fire while the field has the keyboard.
+  auto* human = eng::FindObjectOfType<race::HumanController>();
+  ASSERT_NE(human, nullptr);
+  const eng::Vec3 before = human->transform().position();
+  for (char ch : std::string("race_shop")) {
+    const bool letter = ch >= 'a' && ch <= 'z';
+    const auto key = static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (ch - 'a'));
+    if (letter) eng::Input::QueueKey(key, true);
+    eng::Input::QueueText(std::string(1, ch));
+    engine_->RunFrames(1);
+    if (letter) eng::Input::QueueKey(key, false);
+    engine_->RunFrames(1);
+  }
   Key(eng::KeyCode::Return);
   EXPECT_EQ(screen->_menuNameInput->text(), "race_shop");
+  EXPECT_EQ(human->transform().position(), before);
 
   eng::LogCapture log;
   Tap(&screen->_sendEnterMenuButton->transform());

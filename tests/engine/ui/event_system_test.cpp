@@ -283,6 +283,63 @@ TEST_F(EventSystemTest, InputFieldTakesKeyboardEntryByContentType) {
   EXPECT_EQ(ended.size(), 2u);
 }
 
+// Records the game's keys as a game script reads them.
+class KeyReader final : public Behaviour {
+  ENGINE_COMPONENT(KeyReader)
+ public:
+  int c = 0, space = 0, escape = 0;
+  void Update() override {
+    c += Input::GetKeyDown(KeyCode::C) ? 1 : 0;
+    space += Input::GetKeyDown(KeyCode::Space) ? 1 : 0;
+    escape += Input::GetKeyDown(KeyCode::Escape) ? 1 : 0;
+  }
+};
+
+TEST_F(EventSystemTest, KeysTypedIntoAFieldDoNotAlsoPressTheGamesKeys) {
+  RectTransform* f = Element("Field", root, {0, 400}, {400, 100});
+  With<Image>(f);
+  auto* text = With<Text>(Element("Text", f, {0, 0}, {380, 90}));
+  text->raycastTarget = false;
+  auto* field = With<InputField>(f);
+  field->textComponent = text;
+  auto* keys = GameObject::Create("Keys")->AddComponent<KeyReader>();
+  engine->RunFrames(1);
+  auto type = [&](KeyCode k, const char* typed) {
+    Input::QueueKey(k, true);
+    if (typed) Input::QueueText(typed);
+    engine->RunFrames(1);
+    Input::QueueKey(k, false);
+    engine->RunFrames(1);
+  };
+
+  type(KeyCode::C, nullptr);
+  EXPECT_EQ(keys->c, 1) << "no field has the keyboard";
+
+  Touch({540, 1360});
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(Input::textEntryActive());
+  type(KeyCode::C, "c");
+  type(KeyCode::Space, " ");
+  type(KeyCode::Escape, nullptr);
+  type(KeyCode::Backspace, nullptr);
+  EXPECT_EQ(field->text(), "c");
+  EXPECT_EQ(keys->c, 1);
+  EXPECT_EQ(keys->space, 0);
+  EXPECT_EQ(keys->escape, 1) << "a key that does not type still reaches the game";
+
+  // Return ends the edit and gives the keys back; so does hiding the field while typing.
+  type(KeyCode::Return, nullptr);
+  EXPECT_FALSE(field->isFocused());
+  type(KeyCode::C, nullptr);
+  EXPECT_EQ(keys->c, 2);
+  Touch({540, 1360});
+  ASSERT_TRUE(Input::textEntryActive());
+  f->gameObject().SetActive(false);
+  EXPECT_FALSE(Input::textEntryActive());
+  type(KeyCode::C, nullptr);
+  EXPECT_EQ(keys->c, 3);
+}
+
 TEST(InputFieldFilter, ContentTypes) {
   EXPECT_TRUE(InputField::Accepts(ContentType::Standard, "", 'a'));
   EXPECT_FALSE(InputField::Accepts(ContentType::Standard, "", '\n'));
