@@ -112,12 +112,7 @@ int main(int argc, char** argv) {
 
   // The game starts through its "Loader" scene; a chosen scene, and autoplay, load directly.
   const std::string wanted = !opts->scene.empty() ? opts->scene : opts->autoplay ? "race" : "Loader";
-  int index = 0, chosen = -1;
-  for (auto& e : BuildSceneList()) {
-    engine.scenes().Register(index, e.name, e.builder);
-    if (e.name == wanted) chosen = index;
-    ++index;
-  }
+  const int chosen = RegisterGameScenes(engine.scenes(), wanted);
   // Headless runs (tests, benchmarks) keep their figures comparable and screenshots stay pictures:
   // there the kit runs only when asked for.
   const bool racing = wanted == "race" || wanted == "Loader";

@@ -14,3 +14,13 @@ std::vector<GameSceneEntry> BuildSceneList() {
     if (std::find(kFirst.begin(), kFirst.end(), e.name) == kFirst.end()) list.push_back(e);
   return list;
 }
+
+int RegisterGameScenes(eng::SceneManager& scenes, const std::string& name) {
+  int index = 0, found = -1;
+  for (GameSceneEntry& e : BuildSceneList()) {
+    scenes.Register(index, e.name, e.builder);
+    if (e.name == name) found = index;
+    ++index;
+  }
+  return found;
+}

@@ -18,6 +18,9 @@ std::vector<GameSceneEntry>& GameScenes();
 /// The build's scene list: "Loader" at 0, "race" at 1, the others after in registration order.
 std::vector<GameSceneEntry> BuildSceneList();
 
+/// Registers the build's scene list with `scenes`; the build index of `name`, or -1.
+int RegisterGameScenes(eng::SceneManager& scenes, const std::string& name);
+
 struct GameSceneRegistration {
   GameSceneRegistration(std::string name, eng::SceneBuilder builder) {
     GameScenes().push_back({std::move(name), std::move(builder)});

@@ -58,12 +58,7 @@ class EventScreenRaceTest : public ::testing::Test {
     cfg.persistentDataPath = dir_.string();
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
     engine_ = std::make_unique<eng::Engine>(cfg);
-    int race = -1, index = 0;
-    for (auto& e : GameScenes()) {
-      engine_->scenes().Register(index, e.name, e.builder);
-      if (e.name == "race") race = index;
-      ++index;
-    }
+    const int race = RegisterGameScenes(engine_->scenes(), "race");
     ASSERT_GE(race, 0);
     SetRaceEventKit({.enabled = true, .eventsUrl = collector_->baseUrl()});
     engine_->scenes().LoadScene(race);

@@ -138,12 +138,7 @@ TEST_F(GameEventsTest, AnAutoplaySessionReachesTheCollectorInOrder) {
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
     eng::Engine engine(cfg);
     eng::Render::settings().drawWithoutGpu = false;  // as the headless game runs
-    int race = -1, index = 0;
-    for (auto& e : GameScenes()) {
-      engine.scenes().Register(index, e.name, e.builder);
-      if (e.name == "race") race = index;
-      ++index;
-    }
+    const int race = RegisterGameScenes(engine.scenes(), "race");
     ASSERT_GE(race, 0);
     SetRaceEventKit({.enabled = true, .eventsUrl = collector_->baseUrl()});
     engine.scenes().LoadScene(race);

@@ -26,12 +26,7 @@ class TemplateFxSceneTest : public ::testing::Test {
     cfg.persistentDataPath = dir_.string();
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
     engine_ = std::make_unique<eng::Engine>(cfg);
-    int index = 0, fx = -1;
-    for (auto& e : GameScenes()) {
-      engine_->scenes().Register(index, e.name, e.builder);
-      if (e.name == "template-fx") fx = index;
-      ++index;
-    }
+    const int fx = RegisterGameScenes(engine_->scenes(), "template-fx");
     ASSERT_GE(fx, 0);
     engine_->scenes().LoadScene(fx);
     engine_->RunFrames(10);

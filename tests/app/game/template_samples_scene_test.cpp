@@ -39,12 +39,7 @@ class TemplateSamplesSceneTest : public ::testing::Test {
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
     cfg.frameSeconds = FrameSeconds();
     engine_ = std::make_unique<eng::Engine>(cfg);
-    int index = 0, scene = -1;
-    for (auto& e : GameScenes()) {
-      engine_->scenes().Register(index, e.name, e.builder);
-      if (e.name == "template-samples") scene = index;
-      ++index;
-    }
+    const int scene = RegisterGameScenes(engine_->scenes(), "template-samples");
     ASSERT_GE(scene, 0);
     engine_->scenes().LoadScene(scene);
     engine_->RunFrames(1);  // the scene is built; the frame's start-up begins with the next

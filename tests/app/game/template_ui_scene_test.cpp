@@ -27,12 +27,7 @@ class TemplateUiSceneTest : public ::testing::Test {
     cfg.persistentDataPath = dir_.string();
     cfg.assetsPath = RACE_SOURCE_DIR "/assets";
     engine_ = std::make_unique<eng::Engine>(cfg);
-    int scene = -1, index = 0;
-    for (auto& e : GameScenes()) {
-      engine_->scenes().Register(index, e.name, e.builder);
-      if (e.name == "template-ui") scene = index;
-      ++index;
-    }
+    const int scene = RegisterGameScenes(engine_->scenes(), "template-ui");
     EXPECT_GE(scene, 0);
     engine_->scenes().LoadScene(scene);
     engine_->RunFor(1.0f);
