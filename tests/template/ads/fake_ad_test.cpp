@@ -17,15 +17,14 @@
 #include "template/frame/generic_action_events.h"
 #include "template/services/input_manager.h"
 
+#include "../event_sink.h"
 #include "../template_test.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -316,10 +315,7 @@ TEST(FakeAdClipTest, OurClipLastsFivePointSevenSecondsAndMoves) {
 
 // [SECTION] through the event kit to a real server
 
-struct Received {
-  std::string type;
-  std::string value;
-};
+using Received = tpl::test::EventSink::Received;
 
 struct SavedLevel : eventkit::SavedLevelSource {
   int SavedLevelNumber() const override { return 0; }
@@ -330,57 +326,24 @@ class FakeAdKitTest : public TemplateTest {
   void SetUp() override {
     eng::Platform::ForceInternetReachable(true);
     eventkit::AdvertisingIdUtils::ClearCache();
-    server_.Post("/ev", [this](const httplib::Request& req, httplib::Response& res) {
-      const auto batch = nlohmann::json::parse(req.body, nullptr, false);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (batch.is_object() && batch.contains("events"))
-        for (const auto& e : batch["events"]) {
-          const std::string type = e["event_type"];
-          if (type != "simulate_ad_display" && type != "generic_action") continue;
-          // The value object travels as JSON text.
-          received_.push_back({type, e["value"].is_string() ? e["value"].get<std::string>() : e["value"].dump()});
-        }
-      res.status = 200;
-      res.set_content("{}", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    ASSERT_TRUE(sink_.listening());
   }
   void TearDown() override {
     engine_.reset();
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
     eng::Platform::ForceInternetReachable(std::nullopt);
     eventkit::AdvertisingIdUtils::ClearCache();
   }
-  std::vector<Received> WaitFor(size_t n) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (received_.size() >= n) return received_;
-      }
-      engine_->RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
-  }
+  std::vector<Received> WaitFor(size_t n) { return sink_.WaitFor(n, [this] { engine_->RunFrames(1); }); }
 
   SavedLevel saved_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<Received> received_;
+  tpl::test::EventSink sink_{[](const std::string& type) { return type == "simulate_ad_display" || type == "generic_action"; }};
 };
 
 TEST_F(FakeAdKitTest, EveryCloseSendsTheAdMomentAndTheGenericActionsReachTheServer) {
   game = eng::GameObject::Create("Game")->AddComponent<TestGameManager>();
   tpl::EventKitParts kit;
   kit.startSessionPinger = false;
-  kit.eventsUrl = "http://127.0.0.1:" + std::to_string(port_);
+  kit.eventsUrl = sink_.url();
   core = tpl::BuildTemplateFrame(
       {.gameManagerSpecific = game, .eventKit = std::move(kit), .buildEventKit = true, .savedLevel = &saved_});
   for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);

@@ -9,13 +9,12 @@
 #include "eventkit/strategies/fps_manager.h"
 #include "template/ui/ui_menu_events.h"
 
+#include "../event_sink.h"
 #include "../template_test.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 using tpl::EnumGamestatTypeStd;
@@ -28,34 +27,17 @@ struct SavedLevel : eventkit::SavedLevelSource {
   int level = 4;
 };
 
-struct Received {
-  std::string type;
-  std::string value;  // the value object's JSON text as sent
-};
+using Received = tpl::test::EventSink::Received;
 
 class FrameEventKitTest : public TemplateTest {
  protected:
   void SetUp() override {
     eng::Platform::ForceInternetReachable(true);
     eventkit::AdvertisingIdUtils::ClearCache();
-    server_.Post("/ev", [this](const httplib::Request& req, httplib::Response& res) {
-      const auto batch = nlohmann::json::parse(req.body, nullptr, false);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (batch.is_object() && batch.contains("events"))
-        for (const auto& e : batch["events"])
-          if (e["event_type"] != "app_ids" && e["event_type"] != "advertising_id")
-            received_.push_back({e["event_type"], e["value"]});
-      res.status = 200;
-      res.set_content("{}", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    ASSERT_TRUE(sink_.listening());
   }
   void TearDown() override {
     engine_.reset();
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
     eng::Platform::ForceInternetReachable(std::nullopt);
     eventkit::AdvertisingIdUtils::ClearCache();
   }
@@ -69,7 +51,7 @@ class FrameEventKitTest : public TemplateTest {
     game = eng::GameObject::Create("Game")->AddComponent<TestGameManager>();
     tpl::EventKitParts kit;
     kit.startSessionPinger = false;
-    kit.eventsUrl = "http://127.0.0.1:" + std::to_string(port_);
+    kit.eventsUrl = sink_.url();
     core = tpl::BuildTemplateFrame(
         {.gameManagerSpecific = game, .eventKit = std::move(kit), .buildEventKit = true, .savedLevel = &saved_});
     for (int i = 0; i < 20 && !core->hasGameLoaded(); ++i) engine_->RunFrames(1);
@@ -77,19 +59,7 @@ class FrameEventKitTest : public TemplateTest {
   }
 
   // Runs frames with a little real time each until the server has `n` events.
-  std::vector<Received> WaitFor(size_t n) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (received_.size() >= n) return received_;
-      }
-      engine_->RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
-  }
+  std::vector<Received> WaitFor(size_t n) { return sink_.WaitFor(n, [this] { engine_->RunFrames(1); }); }
   static std::vector<std::string> Types(const std::vector<Received>& r) {
     std::vector<std::string> t;
     for (auto& e : r) t.push_back(e.type);
@@ -97,11 +67,7 @@ class FrameEventKitTest : public TemplateTest {
   }
 
   SavedLevel saved_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<Received> received_;
+  tpl::test::EventSink sink_{[](const std::string& type) { return type != "app_ids" && type != "advertising_id"; }};
 };
 
 TEST_F(FrameEventKitTest, TheStartUpAndTheResultsReachTheServerAsTheKitWritesThem) {
